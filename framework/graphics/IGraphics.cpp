@@ -165,7 +165,8 @@ bool IGraphics::RenderFrame(bool force) {
     return false;
   if (force || mFullRedraw || recreated)
     dirty = whole;
-  const IRECT region = dirty.GetPadded(1.f).Intersect(whole);
+  // One unit more on each side takes in the anti-aliased fringes.
+  const IRECT region = dirty.Empty() ? IRECT() : dirty.GetPadded(1.f).Intersect(whole);
   if (region.Empty()) {
     mWindow->EndCanvas();
     return false;

@@ -234,7 +234,7 @@ void X11Window::SetSize(int width, int height) {
   mImpl->windowW = width;
   mImpl->windowH = height;
   XResizeWindow(mImpl->display, mImpl->window, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  XFlush(mImpl->display);
+  XSync(mImpl->display, False);
 }
 
 void X11Window::SetCursor(ECursor cursor) {
@@ -360,11 +360,13 @@ void X11Window::ProcessEvents() {
   while (XPending(d) > 0) {
     XEvent e;
     XNextEvent(d, &e);
-    // Merge runs of pointer motion; only the newest position matters.
-    if (e.type == MotionNotify) {
+    // Merge a run of pointer motion; only its newest position matters.
+    while (e.type == MotionNotify && XPending(d) > 0) {
       XEvent next;
-      while (XCheckTypedWindowEvent(d, mImpl->window, MotionNotify, &next))
-        e = next;
+      XPeekEvent(d, &next);
+      if (next.type != MotionNotify || next.xany.window != e.xany.window)
+        break;
+      XNextEvent(d, &e);
     }
     const bool hadOverlay = mGraphics.HasOverlay();
     HandleEvent(&e);

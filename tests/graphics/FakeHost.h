@@ -4,6 +4,7 @@
 #pragma once
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -94,7 +95,12 @@ class FakeFrame : public IPlugFrame, public Linux::IRunLoop {
 class HostWindow {
  public:
   HostWindow() {
-    display = XOpenDisplay(nullptr);
+    // A connection can be refused for a moment while the server is busy; try a few times.
+    for (int attempt = 0; attempt < 50 && !display; ++attempt) {
+      display = XOpenDisplay(nullptr);
+      if (!display)
+        usleep(20000);
+    }
     if (!display)
       return;
     window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1800, 1300, 0, 0, 0);
