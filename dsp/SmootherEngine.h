@@ -90,6 +90,9 @@ public:
   const NeighbourRanges<kSmootherLongBins>& GetLongRanges() const { return mLongRanges; }
   const NeighbourRanges<kSmootherShortBins>& GetShortRanges() const { return mShortRanges; }
   const float* GetPreviousKernel() const { return mPrevKernel.data(); }
+  // The last design's minimum-phase log spectrum (natural log of the magnitude, phase).
+  const float* GetDesignedLogMagnitude() const { return mMinPhaseLogMag.data(); }
+  const float* GetDesignedPhase() const { return mMinPhasePhase.data(); }
   bool IsPreviousKernelIdentity() const { return mPrevKernelIsIdentity; }
 
   // Steps of the hop pipeline; Process runs them on their hop positions.
