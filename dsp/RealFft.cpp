@@ -37,23 +37,76 @@ void ButterflyStageWide(float* re, float* im, const float* wr, const float* wi, 
   }
 }
 
-void ButterflyStageNarrow(float* re, float* im, const float* wr, const float* wi, std::size_t m,
-                          std::size_t c, float s) {
-  for (std::size_t g = 0; g < m; g += 2 * c) {
-    for (std::size_t i = 0; i < c; ++i) {
-      const float wRe = wr[i];
-      const float wIm = s * wi[i];
-      const float xRe = re[g + i + c];
-      const float xIm = im[g + i + c];
-      const float tRe = wRe * xRe - wIm * xIm;
-      const float tIm = wRe * xIm + wIm * xRe;
-      const float yRe = re[g + i];
-      const float yIm = im[g + i];
-      re[g + i + c] = yRe - tRe;
-      im[g + i + c] = yIm - tIm;
-      re[g + i] = yRe + tRe;
-      im[g + i] = yIm + tIm;
-    }
+// The three stages with half-sizes 1, 2 and 4 on blocks of 16 elements, kept in
+// registers: each butterfly gathers its a and b lanes by a permutation, then does
+// exactly the scalar butterfly's operations.
+struct NarrowStage {
+  using V = Lanes<8>::Vec;
+
+  static void Butterfly(V& aRe, V& aIm, V bRe, V bIm, V wRe, V wIm, V& outRe, V& outIm) {
+    const V tRe = wRe * bRe - wIm * bIm;
+    const V tIm = wRe * bIm + wIm * bRe;
+    outRe = aRe - tRe;
+    outIm = aIm - tIm;
+    aRe = aRe + tRe;
+    aIm = aIm + tIm;
+  }
+};
+
+ELV_SIMD_CLONES
+void FirstThreeStages(float* re, float* im, const float* stageCos, const float* stageSin,
+                      std::size_t m, float s) {
+  using V = Lanes<8>::Vec;
+  // Stage c uses the twiddles at stageCos[c - 1 ...]; lanes repeat them per group.
+  const float c1 = stageCos[0];
+  const float s1 = s * stageSin[0];
+  const V w1Re = {c1, c1, c1, c1, c1, c1, c1, c1};
+  const V w1Im = {s1, s1, s1, s1, s1, s1, s1, s1};
+  const V w2Re = {stageCos[1], stageCos[2], stageCos[1], stageCos[2],
+                  stageCos[1], stageCos[2], stageCos[1], stageCos[2]};
+  const float s21 = s * stageSin[1];
+  const float s22 = s * stageSin[2];
+  const V w2Im = {s21, s22, s21, s22, s21, s22, s21, s22};
+  const V w4Re = {stageCos[3], stageCos[4], stageCos[5], stageCos[6],
+                  stageCos[3], stageCos[4], stageCos[5], stageCos[6]};
+  const float s41 = s * stageSin[3];
+  const float s42 = s * stageSin[4];
+  const float s43 = s * stageSin[5];
+  const float s44 = s * stageSin[6];
+  const V w4Im = {s41, s42, s43, s44, s41, s42, s43, s44};
+  for (std::size_t b = 0; b < m; b += 16) {
+    V x0 = LanesAt<8>(re + b);
+    V x1 = LanesAt<8>(re + b + 8);
+    V y0 = LanesAt<8>(im + b);
+    V y1 = LanesAt<8>(im + b + 8);
+    V pRe, pIm, qRe, qIm;
+    // Half-size 1: a = even elements, b = odd elements.
+    pRe = ELV_SHUFFLE2(x0, x1, 0, 2, 4, 6, 8, 10, 12, 14);
+    pIm = ELV_SHUFFLE2(y0, y1, 0, 2, 4, 6, 8, 10, 12, 14);
+    NarrowStage::Butterfly(pRe, pIm, ELV_SHUFFLE2(x0, x1, 1, 3, 5, 7, 9, 11, 13, 15),
+                           ELV_SHUFFLE2(y0, y1, 1, 3, 5, 7, 9, 11, 13, 15), w1Re, w1Im, qRe, qIm);
+    x0 = ELV_SHUFFLE2(pRe, qRe, 0, 8, 1, 9, 2, 10, 3, 11);
+    x1 = ELV_SHUFFLE2(pRe, qRe, 4, 12, 5, 13, 6, 14, 7, 15);
+    y0 = ELV_SHUFFLE2(pIm, qIm, 0, 8, 1, 9, 2, 10, 3, 11);
+    y1 = ELV_SHUFFLE2(pIm, qIm, 4, 12, 5, 13, 6, 14, 7, 15);
+    // Half-size 2.
+    pRe = ELV_SHUFFLE2(x0, x1, 0, 1, 4, 5, 8, 9, 12, 13);
+    pIm = ELV_SHUFFLE2(y0, y1, 0, 1, 4, 5, 8, 9, 12, 13);
+    NarrowStage::Butterfly(pRe, pIm, ELV_SHUFFLE2(x0, x1, 2, 3, 6, 7, 10, 11, 14, 15),
+                           ELV_SHUFFLE2(y0, y1, 2, 3, 6, 7, 10, 11, 14, 15), w2Re, w2Im, qRe, qIm);
+    x0 = ELV_SHUFFLE2(pRe, qRe, 0, 1, 8, 9, 2, 3, 10, 11);
+    x1 = ELV_SHUFFLE2(pRe, qRe, 4, 5, 12, 13, 6, 7, 14, 15);
+    y0 = ELV_SHUFFLE2(pIm, qIm, 0, 1, 8, 9, 2, 3, 10, 11);
+    y1 = ELV_SHUFFLE2(pIm, qIm, 4, 5, 12, 13, 6, 7, 14, 15);
+    // Half-size 4.
+    pRe = ELV_SHUFFLE2(x0, x1, 0, 1, 2, 3, 8, 9, 10, 11);
+    pIm = ELV_SHUFFLE2(y0, y1, 0, 1, 2, 3, 8, 9, 10, 11);
+    NarrowStage::Butterfly(pRe, pIm, ELV_SHUFFLE2(x0, x1, 4, 5, 6, 7, 12, 13, 14, 15),
+                           ELV_SHUFFLE2(y0, y1, 4, 5, 6, 7, 12, 13, 14, 15), w4Re, w4Im, qRe, qIm);
+    LanesAt<8>(re + b) = ELV_SHUFFLE2(pRe, qRe, 0, 1, 2, 3, 8, 9, 10, 11);
+    LanesAt<8>(re + b + 8) = ELV_SHUFFLE2(pRe, qRe, 4, 5, 6, 7, 12, 13, 14, 15);
+    LanesAt<8>(im + b) = ELV_SHUFFLE2(pIm, qIm, 0, 1, 2, 3, 8, 9, 10, 11);
+    LanesAt<8>(im + b + 8) = ELV_SHUFFLE2(pIm, qIm, 4, 5, 6, 7, 12, 13, 14, 15);
   }
 }
 
@@ -100,14 +153,10 @@ void RealFftBase<N>::Transform(bool inverse) {
   const float s = inverse ? -1.0f : 1.0f;
   float* re = mWorkRe.data();
   float* im = mWorkIm.data();
-  for (std::size_t c = 1; c < kHalf; c *= 2) {
-    const float* wr = mStageCos.data() + (c - 1);
-    const float* wi = mStageSin.data() + (c - 1);
-    if (c >= 8) {
-      ButterflyStageWide(re, im, wr, wi, kHalf, c, s);
-    } else {
-      ButterflyStageNarrow(re, im, wr, wi, kHalf, c, s);
-    }
+  static_assert(kHalf % 16 == 0, "the first three stages work on blocks of 16");
+  FirstThreeStages(re, im, mStageCos.data(), mStageSin.data(), kHalf, s);
+  for (std::size_t c = 8; c < kHalf; c *= 2) {
+    ButterflyStageWide(re, im, mStageCos.data() + (c - 1), mStageSin.data() + (c - 1), kHalf, c, s);
   }
 }
 

@@ -27,6 +27,14 @@ inline typename Lanes<L>::Unaligned& LanesAt(float* p) {
   return *reinterpret_cast<typename Lanes<L>::Unaligned*>(p);
 }
 
+// Lane permutation of two vectors by a constant index mask (indices 0 ... 2L-1).
+#if defined(__clang__)
+#define ELV_SHUFFLE2(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define ELV_SHUFFLE2(a, b, ...) \
+  __builtin_shuffle(a, b, (__attribute__((vector_size(sizeof(a)))) int){__VA_ARGS__})
+#endif
+
 // Builds a hot function for AVX-512, AVX2 and the SSE2 baseline and picks one
 // when the library is loaded.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)

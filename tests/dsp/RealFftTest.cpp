@@ -155,3 +155,115 @@ TEST(RealFft, InstancesAreIndependentAndRepeatable) {
   EXPECT_EQ(re1, re2);
   EXPECT_EQ(im1, im2);
 }
+
+namespace {
+
+// The textbook algorithm written out plainly in scalar single precision: the
+// fast transforms must give bit-identical results (vector lanes may reorder
+// work between butterflies but never the operations within one).
+struct ScalarReference {
+  std::size_t n, m;
+  std::vector<std::size_t> rev;
+  std::vector<float> cosT, sinT;
+
+  explicit ScalarReference(std::size_t size) : n(size), m(size / 2), rev(m), cosT(m), sinT(m) {
+    std::size_t bits = 0;
+    while ((std::size_t{1} << bits) < m) ++bits;
+    for (std::size_t i = 0; i < m; ++i) {
+      std::size_t r = 0;
+      for (std::size_t b = 0; b < bits; ++b) {
+        if ((i >> b) & 1) r |= std::size_t{1} << (bits - 1 - b);
+      }
+      rev[i] = r;
+      cosT[i] = static_cast<float>(std::cos(static_cast<double>(i) * (-kTwoPi) * (1.0 / n)));
+      sinT[i] = static_cast<float>(std::sin(static_cast<double>(i) * (-kTwoPi) * (1.0 / n)));
+    }
+  }
+
+  void Transform(std::vector<float>& re, std::vector<float>& im, bool inverse) const {
+    const float s = inverse ? -1.0f : 1.0f;
+    for (std::size_t c = 1; c < m; c *= 2) {
+      const std::size_t d = m / (2 * c);
+      for (std::size_t g = 0; g < m; g += 2 * c) {
+        for (std::size_t i = 0; i < c; ++i) {
+          const float wr = cosT[2 * d * i];
+          const float wi = s * sinT[2 * d * i];
+          const float br = re[g + i + c], bi = im[g + i + c];
+          const float tr = wr * br - wi * bi;
+          const float ti = wr * bi + wi * br;
+          const float ar = re[g + i], ai = im[g + i];
+          re[g + i + c] = ar - tr;
+          im[g + i + c] = ai - ti;
+          re[g + i] = ar + tr;
+          im[g + i] = ai + ti;
+        }
+      }
+    }
+  }
+
+  void Forward(const std::vector<float>& x, std::vector<float>& outRe, std::vector<float>& outIm) const {
+    std::vector<float> re(m), im(m);
+    for (std::size_t i = 0; i < m; ++i) {
+      re[i] = x[2 * rev[i]];
+      im[i] = x[2 * rev[i] + 1];
+    }
+    Transform(re, im, false);
+    outRe.assign(m + 1, 0.0f);
+    outIm.assign(m + 1, 0.0f);
+    outRe[0] = re[0] + im[0];
+    outRe[m] = re[0] - im[0];
+    for (std::size_t k = 1; k < m; ++k) {
+      const float aRe = re[k], aIm = im[k], bRe = re[m - k], bIm = im[m - k];
+      const float g = (aIm + bIm) * 0.5f;
+      const float h = (aRe - bRe) * (-0.5f);
+      outRe[k] = (aRe + bRe) * 0.5f + cosT[k] * g - sinT[k] * h;
+      outIm[k] = (aIm - bIm) * 0.5f + cosT[k] * h + sinT[k] * g;
+    }
+  }
+
+  void Inverse(const std::vector<float>& xr, const std::vector<float>& xi, std::vector<float>& out) const {
+    std::vector<float> re(m), im(m);
+    for (std::size_t i = 0; i < m; ++i) {
+      const float pr = xr[i], qr = xr[m - i];
+      const float pi = i == 0 ? 0.0f : xi[i], qi = i == 0 ? 0.0f : xi[m - i];
+      const float c = cosT[i], s = -sinT[i];
+      const float l = (pr - qr) * 0.5f, mm = (pi + qi) * 0.5f;
+      re[rev[i]] = (pr + qr) * 0.5f - (s * l + c * mm);
+      im[rev[i]] = c * l - s * mm + (pi - qi) * 0.5f;
+    }
+    Transform(re, im, true);
+    out.assign(n, 0.0f);
+    for (std::size_t i = 0; i < m; ++i) {
+      out[2 * i] = re[i] * (1.0f / static_cast<float>(m));
+      out[2 * i + 1] = im[i] * (1.0f / static_cast<float>(m));
+    }
+  }
+};
+
+}  // namespace
+
+TEST(RealFft, BitIdenticalToThePlainScalarAlgorithm) {
+  for (unsigned seed = 20; seed < 24; ++seed) {
+    const auto x = Noise(2048, seed);
+    const ScalarReference ref(2048);
+    std::vector<float> refRe, refIm, refBack;
+    ref.Forward(x, refRe, refIm);
+    RealFft2048 fft;
+    std::vector<float> re(1025), im(1025), back(2048);
+    fft.Forward(x.data(), re.data(), im.data());
+    EXPECT_EQ(re, refRe);
+    EXPECT_EQ(im, refIm);
+    ref.Inverse(refRe, refIm, refBack);
+    fft.Inverse(re.data(), im.data(), back.data());
+    EXPECT_EQ(back, refBack);
+
+    const auto y = Noise(512, seed + 50);
+    const ScalarReference ref512(512);
+    ref512.Forward(y, refRe, refIm);
+    RealFft512 small;
+    std::vector<float> re2(257), im2(257);
+    small.Forward(y.data(), re2.data(), im2.data());
+    EXPECT_EQ(re2, refRe);
+    EXPECT_EQ(im2, refIm);
+  }
+}
