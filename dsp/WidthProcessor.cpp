@@ -27,10 +27,15 @@ constexpr double kEnergyFloor = 1e-30;
 constexpr float kDecorrelationMono = 0.75f;
 constexpr float kDecorrelationStereo = 0.5f * 0.75f;
 
+// One step of the gain smoothing. In single precision a small step stops changing the value
+// long before it is within the snap distance of a target near 1 or 2 (the step falls below
+// half a unit in the last place), so a step that makes no progress also takes the target;
+// otherwise the gain would stay stuck about 1e-4 away and amount 0 would no longer pass the
+// signal through unchanged.
 float Glide(float value, float target, float coef) noexcept
 {
-  value += (target - value) * coef;
-  return std::fabs(target - value) <= kGainSnap ? target : value;
+  const float next = value + (target - value) * coef;
+  return (next == value || std::fabs(target - next) <= kGainSnap) ? target : next;
 }
 
 } // namespace
