@@ -1,13 +1,27 @@
 #pragma once
-// Settings record and mode enumerations of the width processor (stand-in).
 
 namespace elvarossine::dsp {
 
-enum WidthMode { kWidthModeAuto = 0, kWidthModeStereo = 1, kWidthModeMono = 2 };
-enum WidthDecision { kWidthDecisionNone = 0, kWidthDecisionStereo = 1, kWidthDecisionMono = 2 };
+// Values of the Width Mode parameter.
+enum WidthMode : int
+{
+  kWidthModeAuto = 0,   // decide by listening
+  kWidthModeStereo = 1, // treat the source as stereo
+  kWidthModeMono = 2    // treat the source as mono
+};
 
-struct WidthSettings {
-  float mAmount = 0.0f;
+// What the width processor currently treats the source as. Stereo and mono share the
+// values of the corresponding modes, so a fixed mode can be published as a decision.
+enum WidthDecision : int
+{
+  kWidthDecisionNone = 0, // AUTO is still listening; treated as stereo
+  kWidthDecisionStereo = 1,
+  kWidthDecisionMono = 2
+};
+
+struct WidthSettings
+{
+  float mAmount = 0.0f; // -1 (mono) .. 0 (unchanged) .. 1 (widest)
   WidthMode mMode = kWidthModeAuto;
 };
 
