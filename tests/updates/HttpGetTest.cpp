@@ -270,6 +270,17 @@ TEST(HttpGet, TheStandardProxyVariablesAreHonoured) {
   EXPECT_EQ(requests[0].Target(), "http://updates.quistleden.invalid/updates.json");
 }
 
+TEST(HttpGet, HttpsGoesThroughTheProxyAsATunnelToPort443) {
+  LocalHttpServer proxy([](ServerConnection& connection, const ReceivedRequest&) {
+    connection.Send("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+  });
+  ScopedEnv httpsProxy("https_proxy", ("http://127.0.0.1:" + std::to_string(proxy.Port())).c_str());
+  ExpectFailed(HttpGet("https://updates.quistleden.invalid/updates.json?q#f", Quick()));
+  const auto requests = proxy.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].RequestLine(), "CONNECT updates.quistleden.invalid:443 HTTP/1.1");
+}
+
 TEST(HttpGet, SecondsFormUsesTheGivenTimeout) {
   LocalHttpServer server(Answer(200, "ok"));
   const HttpResult result = HttpGet(server.Url("/x"), 2);
