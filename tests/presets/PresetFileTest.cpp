@@ -70,7 +70,7 @@ TEST(ParsePresetText, TableOfTexts)
         {"header in other case", "elvarossine preset 1\n" + s + "\n", false, kHeaderMessage},
         {"byte-order mark", "\xEF\xBB\xBF" "Elvarossine preset 1\n" + s + "\n", false, kHeaderMessage},
         {"other version", "Elvarossine preset 2\n" + s + "\n", false, kHeaderMessage},
-        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\n\xFF\xFE", 14), false, kHeaderMessage},
+        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\n\xFF\xFE", 12), false, kHeaderMessage},
         {"only the header", "Elvarossine preset 1\n", false, kStateMessage},
         {"empty state", "Elvarossine preset 1\nname=A\nstate=\n", false, kStateMessage},
         {"bad Base64", "Elvarossine preset 1\nname=A\n" + bad + "\n", false, kStateMessage},
