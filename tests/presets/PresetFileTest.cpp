@@ -102,6 +102,15 @@ TEST(ParsePresetText, ResetsTheEntryBeforeReading)
     EXPECT_TRUE(entry.path.empty());
 }
 
+TEST(ParsePresetText, StreamThatFailedToOpenGivesTheHeaderMessage)
+{
+    std::ifstream missing("/nonexistent/elvarossine/x.cvpreset");
+    PresetEntry entry;
+    std::string error;
+    EXPECT_FALSE(ParsePresetText(kPresetFormat, missing, entry, error, "x.cvpreset"));
+    EXPECT_EQ(error, "not an Elvarossine preset: x.cvpreset");
+}
+
 TEST(ParsePresetText, ErrorNamesTheSource)
 {
     EXPECT_EQ(Parse("nope\n", "factory preset").error, "not an Elvarossine preset: factory preset");
