@@ -1,5 +1,7 @@
 #include "plugin/StateChunk.h"
 
+#include "presets/FactoryPresets.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -294,6 +296,23 @@ TEST(StateChunk, StartBeyondTheDataOrNoDataIsNoChunk)
     EXPECT_EQ(ReadStateChunk(nullptr, 0, 0).status, StateChunkStatus::kNotAChunk);
     const std::vector<std::uint8_t> plainParameters(8 * kParamCount, 0);
     EXPECT_EQ(Read(plainParameters).status, StateChunkStatus::kNotAChunk);
+}
+
+TEST(StateChunk, FactoryPresetStatesReadAsVersionOneChunks)
+{
+    for (const auto& preset : presets::GetFactoryPresets()) {
+        const auto read = Read(preset.state);
+        ASSERT_EQ(read.status, StateChunkStatus::kComplete) << preset.name;
+        EXPECT_EQ(read.chunk.version, 1);
+        EXPECT_EQ(read.chunk.theme, 5);
+        EXPECT_EQ(read.chunk.editorWidth, 880);
+        EXPECT_EQ(read.chunk.editorHeight, 628);
+        EXPECT_EQ(read.chunk.presetName, preset.name);
+        EXPECT_FALSE(read.chunk.modified);
+        EXPECT_FALSE(read.chunk.factoryPreset);
+        EXPECT_EQ(read.chunk.values.size(), kParamCount);
+        EXPECT_EQ(read.endPosition, preset.state.size() - 4);  // the trailing word stays unread
+    }
 }
 
 }  // namespace
