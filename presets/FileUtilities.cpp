@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -182,7 +183,9 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     CreateParentFolder(target);
     const std::string prefix = target.filename().string() + ".tmp-";
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const fs::path temporary = target.parent_path() / (prefix + std::to_string(RandomWord()));
+        char digits[16];
+        const std::string name = prefix + std::string(digits, std::to_chars(digits, digits + sizeof digits, RandomWord()).ptr);
+        const fs::path temporary = target.parent_path() / name;
         FileDescriptor fd(CreateExclusively(temporary));
         if (fd.IsOpen())
             return FillAndReplace(fd, temporary, target, bytes);

@@ -256,6 +256,17 @@ TEST(WriteFileViaPartial, StaleLinkedPartialIsNeverWrittenThrough)
     EXPECT_FALSE(HasLeftovers(folder.Path()));
 }
 
+TEST(WriteFileViaPartial, LeftoverOfAnInterruptedSaveIsReplaced)
+{
+    TestFolder folder;
+    const fs::path target = folder / "Vocals.cvpreset";
+    WriteBytes(folder / "Vocals.cvpreset.partial", "half a preset");
+    std::string error;
+    ASSERT_TRUE(WriteFileViaPartial(target, "text\n", error));
+    EXPECT_EQ(ReadBytes(target), "text\n");
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"Vocals.cvpreset"});
+}
+
 TEST(WriteFileViaPartial, WriteFailingHalfwayKeepsThePreviousPreset)
 {
     TestFolder folder;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,6 +69,33 @@ inline std::vector<std::string> NamesIn(const std::filesystem::path& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// Points XDG_DATA_HOME at a fresh folder for the lifetime of the object, so
+// that no test ever sees or touches the user's real data folder.
+class ScopedDataHome {
+public:
+    ScopedDataHome()
+    {
+        if (const char* previous = std::getenv("XDG_DATA_HOME"))
+            mPrevious = previous;
+        ::setenv("XDG_DATA_HOME", mFolder.Path().c_str(), 1);
+    }
+    ScopedDataHome(const ScopedDataHome&) = delete;
+    ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+    ~ScopedDataHome()
+    {
+        if (mPrevious)
+            ::setenv("XDG_DATA_HOME", mPrevious->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+    const std::filesystem::path& Path() const { return mFolder.Path(); }
+
+private:
+    TestFolder mFolder;
+    std::optional<std::string> mPrevious;
+};
 
 // Runs body in a forked child whose files may not grow beyond limitBytes, so
 // that a write fails part way through even for root. Returns the body's
