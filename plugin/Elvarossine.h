@@ -11,6 +11,8 @@
 #include "plugin/ElvarossineConfig.h"
 #include "plugin/OutputGuard.h"
 #include "plugin/StageFade.h"
+#include "updates/UpdateCheck.h"
+#include "updates/UpdateCheckRunner.h"
 
 #include <array>
 #include <atomic>
@@ -37,6 +39,10 @@ public:
   elvarossine::dsp::SmootherSettings GetSmootherSettings() const;
   elvarossine::dsp::WidthSettings GetWidthSettings() const;
   elvarossine::dsp::LimiterSettings GetLimiterSettings() const;
+
+  // Main thread: the update check that the editor's update pill and settings menu use; it
+  // outlives every editor.
+  quistleden::updates::UpdateCheck* GetUpdateCheck() const { return mUpdateCheck.get(); }
 
 private:
   friend class ElvarossineTestAccess;
@@ -104,6 +110,10 @@ private:
   int mHostTrackColor = -1;
   std::string mLastTitle;
   std::string mLastStatusText;
+  // The update check, shared with the runner's job, and the runner that drives it in the
+  // background (the program's only thread of its own).
+  std::shared_ptr<quistleden::updates::UpdateCheck> mUpdateCheck;
+  std::unique_ptr<quistleden::updates::UpdateCheckRunner> mUpdateRunner;
 
   // Preset bookkeeping.
   mutable std::mutex mPresetMutex;
