@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/LimiterSettings.h"
+#include "dsp/TruePeakEstimator.h"
+#include "dsp/TruePeakHistory.h"
+
+namespace elvarossine::dsp {
+
+// Peak limiter for one or two channels with threshold, ceiling, optional look-ahead
+// ("hi-quality") and optional true-peak detection. A change of latency or detection mode
+// goes through a restart: fade out over 2.5 ms, restart the detectors at the new latency,
+// stay silent for as many samples as that latency, fade in over 2.5 ms.
+//
+// Single precision inside, double-precision buffers outside. Every buffer is a fixed
+// member; nothing allocates after construction. The constructor and SetSampleRate run on
+// the set-up thread, never during processing; everything else runs on the audio thread.
+class Limiter
+{
+public:
+  static constexpr int kMaxChannels = 2;
+  static constexpr int kRingSize = 1024; // every ring; a power of two, indices are masked
+  static constexpr std::uint32_t kRingMask = kRingSize - 1;
+  static constexpr int kMinLookAhead = 40;
+  static constexpr int kMaxLookAhead = 960;
+
+  Limiter() noexcept;
+
+  // Prepares for a rate (not a finite number above 0: 48000), designs the true-peak
+  // filters and resets.
+  void SetSampleRate(double sampleRate) noexcept;
+  // Stores the clamped settings; a change of latency or true-peak mode starts a restart,
+  // a new threshold or ceiling is reached by a 20 ms glide.
+  void ApplySettings(const LimiterSettings& settings) noexcept;
+  // Full reset: delay line, histories, detectors; the ramp at 1.
+  void Reset() noexcept;
+  // Clears the detectors and starts a warm-up; the delayed signal runs on without a gap.
+  void RestartDelayLine() noexcept;
+  // Silent for the active latency, then a fade-in; clears nothing.
+  void SilenceForLatency() noexcept;
+  int GetLookAhead() const noexcept { return mLookAhead; }
+  void SetMeterTruePeak(bool on) noexcept { mMeterTruePeak = on; }
+  // The largest gain reduction (dB) and output peak (linear) since the last call; both
+  // are zeroed.
+  void TakeMeterValues(float& gainReductionDb, float& outputPeak) noexcept;
+  // The per-sample control step of both processing paths: glide, restart ramp, mute,
+  // fade-in.
+  void AdvanceControls() noexcept;
+
+  // In place is allowed: sample i of every channel is read before any output sample i is
+  // written. nChannels above 2 counts as 2; dry (may be null) receives the delayed,
+  // unprocessed signal times the restart ramp.
+  void Process(const double* const* inputs, double* const* outputs, int nChannels, int nFrames,
+               double* const* dry) noexcept;
+  // The same latency and restart behaviour without any limiting, for a switched-off stage.
+  void ProcessDelayOnly(const double* const* inputs, double* const* outputs, int nChannels, int nFrames,
+                        double* const* dry) noexcept;
+
+  void DesignTruePeakFilters() noexcept;
+  float EstimateTruePeak(const PeakHistory* histories, int count, float* states) const noexcept
+  {
+    return dsp::EstimateTruePeak(mTruePeakFilters, histories, count, states);
+  }
+
+  // Read-only views for the owner and for tests.
+  const LimiterSettings& GetSettings() const noexcept { return mSettings; }
+  double GetSampleRate() const noexcept { return mSampleRate; }
+  // The latency the last applied settings call for (the reported latency).
+  int GetRequiredLatency() const noexcept { return RequiredLatency(); }
+  // The latency in force; differs from the required one until a restart has gone through.
+  int GetActiveLatency() const noexcept { return mActiveLatency; }
+  float GetRamp() const noexcept { return mRamp; }
+  float GetCeilingGain() const noexcept { return mCeilingGain; }
+  float GetCeilingReference() const noexcept { return mCeilingReference; }
+  float GetMakeupGain() const noexcept { return mMakeupGain; }
+  int GetLeadSamples() const noexcept { return mLeadSamples; }
+  int GetWindow() const noexcept { return mWindow; }
+  int GetAverageLength() const noexcept { return mAverageLength; }
+  int GetDetectionDelay() const noexcept { return mDetectionDelay; }
+  const float (&GetTruePeakFilters() const noexcept)[kTruePeakPhases][kTruePeakTaps] { return mTruePeakFilters; }
+
+private:
+  // Tuning constants (seconds, dB, dB per second).
+  static constexpr double kSustainHoldTime = 0.003;
+  static constexpr double kSustainAttackTime = 0.007;
+  static constexpr float kSustainOffsetDb = 2.0f;
+  static constexpr double kSustainReleaseRate = 16.0;
+  static constexpr float kSustainReleaseKneeDb = 2.0f;
+  static constexpr double kHeldMaxReleaseTime = 0.0003;
+  static constexpr double kHeldMaxHoldTime = 0.0;
+  static constexpr double kLeadTime = 0.00025;
+  static constexpr double kZeroLatencyHoldTime = 0.002;
+  static constexpr double kZeroLatencyReleaseTime = 0.01;
+  static constexpr double kZeroLatencyOffsetDb = 2.0;
+  static constexpr double kZeroLatencyClipHeadroomDb = 2.0;
+
+  int RequiredLatency() const noexcept { return (mSettings.mHiQuality || mSettings.mTruePeak) ? mLookAhead : 0; }
+  void ComputeGains() noexcept;
+  float Excess(float peak) const noexcept;
+  float LookAheadPeak(float level) noexcept;
+  float Sustain(float level) noexcept;
+  float ZeroLatencyPeak(float level) noexcept;
+  // Reads one frame into the delay line and the input histories; returns the frame's
+  // sample peak.
+  float PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept;
+
+  LimiterSettings mSettings{};
+  double mSampleRate = 48000.0;
+  std::int32_t mLookAhead = 72;
+  double mGlideCoef = 0.0;
+  float mRampStep = 0.0f;
+  float mTruePeakFilters[kTruePeakPhases][kTruePeakTaps]{};
+  double mCurrentThresholdDb = 0.0;
+  double mCurrentCeilingDb = -2.0;
+  float mMakeupGain = 1.0f;
+  float mCeilingGain = 1.0f;
+  float mCeilingReference = 1.0f;
+  float mCeilingMargin = 1.0f;
+  float mDelay[kMaxChannels][kRingSize]{};
+  std::int32_t mDelayPos = 0;
+  PeakHistory mInputHistory[kMaxChannels]{};
+  PeakHistory mOutputHistory[kMaxChannels]{};
+  float mInputTruePeakState[kMaxChannels]{};
+  float mOutputTruePeakState[kMaxChannels]{};
+  std::int32_t mActiveLatency = 0;
+  bool mTruePeakLatched = false;
+  bool mRestartPending = false;
+  float mRamp = 1.0f;
+  std::int32_t mMuteCount = 0;
+  std::int32_t mWarmUpCount = 0;
+  std::int32_t mWindow = 1;
+  std::int32_t mAverageLength = 1;
+  float mMaxValues[kRingSize]{};
+  std::uint32_t mMaxStamps[kRingSize]{};
+  std::uint32_t mMaxHead = 0;
+  std::uint32_t mMaxTail = 0;
+  std::uint32_t mMaxCounter = 0;
+  float mAverageRing[kRingSize]{};
+  std::uint32_t mAveragePos = 0;
+  float mDelayedLevels[kRingSize]{};
+  std::uint32_t mDelayedLevelsPos = 0;
+  std::int32_t mDetectionDelay = 0;
+  double mAverageSum = 0.0;
+  std::int32_t mAverageNonZero = 0;
+  bool mMeterTruePeak = false;
+  float mMaxGainReductionDb = 0.0f;
+  float mMaxOutputPeak = 0.0f;
+  std::int32_t mSustainHoldSamples = 0;
+  std::int32_t mSustainHold = 0;
+  std::int32_t mHeldMaxHoldSamples = 0;
+  std::int32_t mHeldMaxHold = 0;
+  std::int32_t mLeadSamples = 1;
+  float mSustainAttackCoef = 0.0f;
+  float mSustainReleaseStep = 0.0f;
+  float mHeldMaxRelease = 0.0f;
+  float mSustainLevel = 0.0f;
+  float mSustainStage1 = 0.0f;
+  float mSustainStage2 = 0.0f;
+  float mHeldMax = 0.0f;
+  float mZeroLatencyEnvelope = 0.0f;
+  std::int32_t mZeroLatencyHoldSamples = 0;
+  std::int32_t mZeroLatencyHold = 0;
+  float mZeroLatencyRelease = 0.0f;
+  float mZeroLatencyOffsetDb = 2.0f;
+  float mClipHeadroom = 1.0f;
+};
+
+} // namespace elvarossine::dsp

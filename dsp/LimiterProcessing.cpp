@@ -1,0 +1,324 @@
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "dsp/Limiter.h"
+
+namespace elvarossine::dsp {
+
+namespace {
+
+constexpr double kGlideSnapDb = 0.001;
+constexpr float kReleaseFloorDb = 0.00001f;
+// 20 log10(x) = kDbPerOctave log2(x) and 10^(-0.05 g) = 2^(kOctavesPerNegDb g): the base-2
+// functions are the fast ones in the C library, and the results differ only in last bits.
+constexpr float kDbPerOctave = 6.0205999132796239f;
+constexpr float kOctavesPerNegDb = -0.16609640474436813f;
+
+inline float ToDb(float ratio) noexcept
+{
+  return kDbPerOctave * std::log2(ratio);
+}
+
+inline float GainFromReductionDb(float reductionDb) noexcept
+{
+  return reductionDb > 0.0f ? std::exp2(kOctavesPerNegDb * reductionDb) : 1.0f;
+}
+
+inline double GlideTowards(double current, double target, double coef) noexcept
+{
+  current += (target - current) * coef;
+  return std::fabs(target - current) <= kGlideSnapDb ? target : current;
+}
+
+// A sample that is not a finite float (NaN, infinite, beyond the float range) enters as 0.
+inline float ToFiniteFloat(double sample) noexcept
+{
+  return std::fabs(sample) <= static_cast<double>(FLT_MAX) ? static_cast<float>(sample) : 0.0f;
+}
+
+bool ChannelsPresent(const double* const* channels, int count) noexcept
+{
+  if (channels == nullptr)
+    return false;
+  for (int c = 0; c < count; ++c)
+    if (channels[c] == nullptr)
+      return false;
+  return true;
+}
+
+} // namespace
+
+void Limiter::AdvanceControls() noexcept
+{
+  const double thresholdTarget = mSettings.mThresholdDb;
+  const double ceilingTarget = mSettings.mCeilingDb;
+  if (mCurrentThresholdDb != thresholdTarget || mCurrentCeilingDb != ceilingTarget)
+  {
+    mCurrentThresholdDb = GlideTowards(mCurrentThresholdDb, thresholdTarget, mGlideCoef);
+    mCurrentCeilingDb = GlideTowards(mCurrentCeilingDb, ceilingTarget, mGlideCoef);
+    ComputeGains();
+  }
+
+  if (mRestartPending)
+  {
+    mRamp -= mRampStep;
+    if (mRamp > 0.0f)
+      return;
+    // Faded out: the new latency and mode take effect in this very sample.
+    mRamp = 0.0f;
+    mRestartPending = false;
+    mActiveLatency = RequiredLatency();
+    mTruePeakLatched = mSettings.mTruePeak;
+    RestartDelayLine();
+    mMuteCount = mActiveLatency;
+  }
+  else if (mMuteCount > 0)
+  {
+    --mMuteCount;
+  }
+  else if (mRamp < 1.0f)
+  {
+    mRamp = std::min(1.0f, mRamp + mRampStep);
+  }
+}
+
+inline float Limiter::Excess(float peak) const noexcept
+{
+  const float level = peak * mMakeupGain;
+  return level > mCeilingReference ? ToDb(level / mCeilingReference) : 0.0f;
+}
+
+inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept
+{
+  mDelayPos = (mDelayPos + 1) & static_cast<std::int32_t>(kRingMask);
+  float peak = 0.0f;
+  for (int c = 0; c < nChannels; ++c)
+  {
+    const float x = ToFiniteFloat(inputs[c][i]);
+    mDelay[c][mDelayPos] = x;
+    mInputHistory[c].Push(x);
+    peak = std::max(peak, std::fabs(x));
+  }
+  return peak;
+}
+
+// Sliding maximum of the levels over mWindow samples, released with a 0.3 ms one-pole and
+// smoothed by a moving average over mAverageLength samples, so the reduction ramps in over
+// the lead time before a peak leaves the delay line.
+inline float Limiter::LookAheadPeak(float level) noexcept
+{
+  // Queue of non-increasing levels: a new level displaces older ones that are not larger.
+  while (mMaxTail != mMaxHead && level >= mMaxValues[(mMaxTail - 1) & kRingMask])
+    --mMaxTail;
+  mMaxValues[mMaxTail & kRingMask] = level;
+  mMaxStamps[mMaxTail & kRingMask] = mMaxCounter;
+  ++mMaxTail;
+  const auto window = static_cast<std::uint32_t>(mWindow);
+  while (mMaxCounter - mMaxStamps[mMaxHead & kRingMask] >= window)
+    ++mMaxHead;
+  ++mMaxCounter;
+  const float windowMax = mMaxValues[mMaxHead & kRingMask];
+
+  float released;
+  if (windowMax >= mHeldMax)
+  {
+    mHeldMax = windowMax;
+    mHeldMaxHold = mHeldMaxHoldSamples;
+    released = windowMax;
+  }
+  else if (mHeldMaxHold > 0)
+  {
+    --mHeldMaxHold;
+    released = mHeldMax;
+  }
+  else
+  {
+    mHeldMax = (mHeldMax - windowMax) * mHeldMaxRelease + windowMax;
+    if (mHeldMax < kReleaseFloorDb)
+      mHeldMax = 0.0f;
+    released = mHeldMax;
+  }
+
+  const float old = mAverageRing[(mAveragePos - static_cast<std::uint32_t>(mAverageLength)) & kRingMask];
+  mAverageSum += static_cast<double>(released) - static_cast<double>(old);
+  mAverageNonZero += static_cast<std::int32_t>(released != 0.0f) - static_cast<std::int32_t>(old != 0.0f);
+  mAverageRing[mAveragePos & kRingMask] = released;
+  ++mAveragePos;
+  // A window of zeros must read exactly 0, not the residue of the running sum.
+  if (mAverageNonZero == 0)
+    mAverageSum = 0.0;
+  return static_cast<float>(std::max(mAverageSum / mAverageLength, 0.0));
+}
+
+// Follows the undelayed level: holds it for 3 ms, takes 2 dB off, rises through two
+// cascaded 7 ms one-pole stages and falls at up to 16 dB per second.
+inline float Limiter::Sustain(float level) noexcept
+{
+  float held;
+  if (level >= mSustainLevel)
+  {
+    mSustainLevel = level;
+    mSustainHold = mSustainHoldSamples;
+    held = level;
+  }
+  else if (mSustainHold > 0)
+  {
+    --mSustainHold;
+    held = mSustainLevel;
+  }
+  else
+  {
+    mSustainLevel = level;
+    held = level;
+  }
+
+  const float target = std::max(held - kSustainOffsetDb, 0.0f);
+  if (target > mSustainStage2)
+  {
+    mSustainStage1 += (target - mSustainStage1) * mSustainAttackCoef;
+    mSustainStage2 += (std::max(mSustainStage1, mSustainStage2) - mSustainStage2) * mSustainAttackCoef;
+  }
+  else if (mSustainStage2 > 0.0f)
+  {
+    // The knee slows the release as the reduction shrinks.
+    mSustainStage2 -= mSustainStage2 * mSustainReleaseStep / (kSustainReleaseKneeDb + mSustainStage2);
+    if (mSustainStage2 < std::max(kReleaseFloorDb, target))
+      mSustainStage2 = target;
+    mSustainStage1 = std::min(mSustainStage1, mSustainStage2);
+  }
+  return mSustainStage2;
+}
+
+// Without look-ahead: follows the level less 2 dB at once, holds 2 ms, releases over 10 ms.
+inline float Limiter::ZeroLatencyPeak(float level) noexcept
+{
+  float t = std::max(level - mZeroLatencyOffsetDb, 0.0f);
+  if (t >= mZeroLatencyEnvelope)
+  {
+    mZeroLatencyEnvelope = t;
+    mZeroLatencyHold = mZeroLatencyHoldSamples;
+  }
+  else if (mZeroLatencyHold > 0)
+  {
+    --mZeroLatencyHold;
+    t = mZeroLatencyEnvelope;
+  }
+  else
+  {
+    mZeroLatencyEnvelope = (mZeroLatencyEnvelope - t) * mZeroLatencyRelease + t;
+    t = mZeroLatencyEnvelope;
+    if (t < kReleaseFloorDb)
+    {
+      mZeroLatencyEnvelope = 0.0f;
+      t = 0.0f;
+    }
+  }
+  return t;
+}
+
+void Limiter::Process(const double* const* inputs, double* const* outputs, int nChannels, int nFrames,
+                      double* const* dry) noexcept
+{
+  const int channels = std::min(nChannels, kMaxChannels);
+  if (nFrames <= 0 || channels <= 0 || !ChannelsPresent(inputs, channels) || !ChannelsPresent(outputs, channels))
+    return;
+  const bool withDry = ChannelsPresent(dry, channels);
+
+  for (int i = 0; i < nFrames; ++i)
+  {
+    AdvanceControls();
+    const float samplePeak = PushInputFrame(inputs, channels, i);
+    const bool warmUp = mWarmUpCount > 0;
+    if (warmUp)
+      --mWarmUpCount;
+
+    const std::int32_t latency = mActiveLatency;
+    float reduction;
+    if (latency == 0)
+    {
+      const float level = Excess(samplePeak);
+      reduction = std::max(ZeroLatencyPeak(level), Sustain(level));
+    }
+    else if (mTruePeakLatched)
+    {
+      const float level = Excess(EstimateTruePeak(mInputHistory, channels, mInputTruePeakState));
+      mDelayedLevels[mDelayedLevelsPos & kRingMask] = level;
+      const float delayed =
+          mDelayedLevels[(mDelayedLevelsPos - static_cast<std::uint32_t>(mDetectionDelay)) & kRingMask];
+      ++mDelayedLevelsPos;
+      reduction = std::max(LookAheadPeak(delayed), Sustain(level));
+    }
+    else
+    {
+      const float level = Excess(samplePeak);
+      // The samples that arrived latency - lead samples ago enter the window now.
+      const std::int32_t leadPos = (mDelayPos - latency + mLeadSamples) & static_cast<std::int32_t>(kRingMask);
+      float leadPeak = 0.0f;
+      for (int c = 0; c < channels; ++c)
+        leadPeak = std::max(leadPeak, std::fabs(mDelay[c][leadPos]));
+      reduction = std::max(LookAheadPeak(Excess(leadPeak)), Sustain(level));
+    }
+
+    const float gain = warmUp ? 1.0f : GainFromReductionDb(reduction) * mMakeupGain;
+    const float clipLevel = latency == 0 ? mCeilingGain * mClipHeadroom : mCeilingGain;
+    const std::int32_t outPos = (mDelayPos - latency) & static_cast<std::int32_t>(kRingMask);
+    const float ramp = mRamp;
+    float overshootDb = 0.0f;
+    float outputPeak = 0.0f;
+    for (int c = 0; c < channels; ++c)
+    {
+      float y = mDelay[c][outPos];
+      if (withDry)
+        dry[c][i] = static_cast<double>(y * ramp);
+      y = y * gain * ramp;
+      if (!warmUp)
+      {
+        const float magnitude = std::fabs(y);
+        if (magnitude > clipLevel)
+        {
+          if (latency == 0)
+            overshootDb = std::max(overshootDb, ToDb(magnitude / clipLevel));
+          y = std::copysign(clipLevel, y);
+        }
+      }
+      outputs[c][i] = static_cast<double>(y);
+      outputPeak = std::max(outputPeak, std::fabs(y));
+      if (mTruePeakLatched)
+        mOutputHistory[c].Push(y);
+    }
+
+    if (!warmUp)
+      mMaxGainReductionDb = std::max(mMaxGainReductionDb, reduction + overshootDb);
+    if (mMeterTruePeak && mTruePeakLatched)
+      outputPeak = std::max(outputPeak, EstimateTruePeak(mOutputHistory, channels, mOutputTruePeakState));
+    mMaxOutputPeak = std::max(mMaxOutputPeak, outputPeak);
+  }
+}
+
+void Limiter::ProcessDelayOnly(const double* const* inputs, double* const* outputs, int nChannels, int nFrames,
+                               double* const* dry) noexcept
+{
+  const int channels = std::min(nChannels, kMaxChannels);
+  if (nFrames <= 0 || channels <= 0 || !ChannelsPresent(inputs, channels) || !ChannelsPresent(outputs, channels))
+    return;
+  const bool withDry = ChannelsPresent(dry, channels);
+
+  for (int i = 0; i < nFrames; ++i)
+  {
+    AdvanceControls();
+    PushInputFrame(inputs, channels, i);
+    if (mWarmUpCount > 0)
+      --mWarmUpCount;
+    const std::int32_t outPos = (mDelayPos - mActiveLatency) & static_cast<std::int32_t>(kRingMask);
+    for (int c = 0; c < channels; ++c)
+    {
+      const double y = static_cast<double>(mDelay[c][outPos] * mRamp);
+      if (withDry)
+        dry[c][i] = y;
+      outputs[c][i] = y;
+    }
+  }
+}
+
+} // namespace elvarossine::dsp

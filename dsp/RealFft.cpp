@@ -1,0 +1,216 @@
+#include "dsp/RealFft.h"
+
+#include <cmath>
+
+#include "dsp/SimdLanes.h"
+
+namespace elvarossine::dsp {
+
+namespace {
+
+// One stage of the complex transform for half-sizes of at least 8: the
+// butterflies of a stage are independent, so eight run side by side, each with
+// exactly the operations of the scalar butterfly.
+ELV_SIMD_CLONES
+void ButterflyStageWide(float* re, float* im, const float* wr, const float* wi, std::size_t m,
+                        std::size_t c, float s) {
+  using V = Lanes<8>::Vec;
+  for (std::size_t g = 0; g < m; g += 2 * c) {
+    float* aRe = re + g;
+    float* aIm = im + g;
+    float* bRe = re + g + c;
+    float* bIm = im + g + c;
+    for (std::size_t i = 0; i < c; i += 8) {
+      const V wRe = LanesAt<8>(wr + i);
+      const V wIm = s * LanesAt<8>(wi + i);
+      const V xRe = LanesAt<8>(bRe + i);
+      const V xIm = LanesAt<8>(bIm + i);
+      const V tRe = wRe * xRe - wIm * xIm;
+      const V tIm = wRe * xIm + wIm * xRe;
+      const V yRe = LanesAt<8>(aRe + i);
+      const V yIm = LanesAt<8>(aIm + i);
+      LanesAt<8>(bRe + i) = yRe - tRe;
+      LanesAt<8>(bIm + i) = yIm - tIm;
+      LanesAt<8>(aRe + i) = yRe + tRe;
+      LanesAt<8>(aIm + i) = yIm + tIm;
+    }
+  }
+}
+
+// The three stages with half-sizes 1, 2 and 4 on blocks of 16 elements, kept in
+// registers: each butterfly gathers its a and b lanes by a permutation, then does
+// exactly the scalar butterfly's operations.
+struct NarrowStage {
+  using V = Lanes<8>::Vec;
+
+  static void Butterfly(V& aRe, V& aIm, V bRe, V bIm, V wRe, V wIm, V& outRe, V& outIm) {
+    const V tRe = wRe * bRe - wIm * bIm;
+    const V tIm = wRe * bIm + wIm * bRe;
+    outRe = aRe - tRe;
+    outIm = aIm - tIm;
+    aRe = aRe + tRe;
+    aIm = aIm + tIm;
+  }
+};
+
+ELV_SIMD_CLONES
+void FirstThreeStages(float* re, float* im, const float* stageCos, const float* stageSin,
+                      std::size_t m, float s) {
+  using V = Lanes<8>::Vec;
+  // Stage c uses the twiddles at stageCos[c - 1 ...]; lanes repeat them per group.
+  const float c1 = stageCos[0];
+  const float s1 = s * stageSin[0];
+  const V w1Re = {c1, c1, c1, c1, c1, c1, c1, c1};
+  const V w1Im = {s1, s1, s1, s1, s1, s1, s1, s1};
+  const V w2Re = {stageCos[1], stageCos[2], stageCos[1], stageCos[2],
+                  stageCos[1], stageCos[2], stageCos[1], stageCos[2]};
+  const float s21 = s * stageSin[1];
+  const float s22 = s * stageSin[2];
+  const V w2Im = {s21, s22, s21, s22, s21, s22, s21, s22};
+  const V w4Re = {stageCos[3], stageCos[4], stageCos[5], stageCos[6],
+                  stageCos[3], stageCos[4], stageCos[5], stageCos[6]};
+  const float s41 = s * stageSin[3];
+  const float s42 = s * stageSin[4];
+  const float s43 = s * stageSin[5];
+  const float s44 = s * stageSin[6];
+  const V w4Im = {s41, s42, s43, s44, s41, s42, s43, s44};
+  for (std::size_t b = 0; b < m; b += 16) {
+    V x0 = LanesAt<8>(re + b);
+    V x1 = LanesAt<8>(re + b + 8);
+    V y0 = LanesAt<8>(im + b);
+    V y1 = LanesAt<8>(im + b + 8);
+    V pRe, pIm, qRe, qIm;
+    // Half-size 1: a = even elements, b = odd elements.
+    pRe = ELV_SHUFFLE2(x0, x1, 0, 2, 4, 6, 8, 10, 12, 14);
+    pIm = ELV_SHUFFLE2(y0, y1, 0, 2, 4, 6, 8, 10, 12, 14);
+    NarrowStage::Butterfly(pRe, pIm, ELV_SHUFFLE2(x0, x1, 1, 3, 5, 7, 9, 11, 13, 15),
+                           ELV_SHUFFLE2(y0, y1, 1, 3, 5, 7, 9, 11, 13, 15), w1Re, w1Im, qRe, qIm);
+    x0 = ELV_SHUFFLE2(pRe, qRe, 0, 8, 1, 9, 2, 10, 3, 11);
+    x1 = ELV_SHUFFLE2(pRe, qRe, 4, 12, 5, 13, 6, 14, 7, 15);
+    y0 = ELV_SHUFFLE2(pIm, qIm, 0, 8, 1, 9, 2, 10, 3, 11);
+    y1 = ELV_SHUFFLE2(pIm, qIm, 4, 12, 5, 13, 6, 14, 7, 15);
+    // Half-size 2.
+    pRe = ELV_SHUFFLE2(x0, x1, 0, 1, 4, 5, 8, 9, 12, 13);
+    pIm = ELV_SHUFFLE2(y0, y1, 0, 1, 4, 5, 8, 9, 12, 13);
+    NarrowStage::Butterfly(pRe, pIm, ELV_SHUFFLE2(x0, x1, 2, 3, 6, 7, 10, 11, 14, 15),
+                           ELV_SHUFFLE2(y0, y1, 2, 3, 6, 7, 10, 11, 14, 15), w2Re, w2Im, qRe, qIm);
+    x0 = ELV_SHUFFLE2(pRe, qRe, 0, 1, 8, 9, 2, 3, 10, 11);
+    x1 = ELV_SHUFFLE2(pRe, qRe, 4, 5, 12, 13, 6, 7, 14, 15);
+    y0 = ELV_SHUFFLE2(pIm, qIm, 0, 1, 8, 9, 2, 3, 10, 11);
+    y1 = ELV_SHUFFLE2(pIm, qIm, 4, 5, 12, 13, 6, 7, 14, 15);
+    // Half-size 4.
+    pRe = ELV_SHUFFLE2(x0, x1, 0, 1, 2, 3, 8, 9, 10, 11);
+    pIm = ELV_SHUFFLE2(y0, y1, 0, 1, 2, 3, 8, 9, 10, 11);
+    NarrowStage::Butterfly(pRe, pIm, ELV_SHUFFLE2(x0, x1, 4, 5, 6, 7, 12, 13, 14, 15),
+                           ELV_SHUFFLE2(y0, y1, 4, 5, 6, 7, 12, 13, 14, 15), w4Re, w4Im, qRe, qIm);
+    LanesAt<8>(re + b) = ELV_SHUFFLE2(pRe, qRe, 0, 1, 2, 3, 8, 9, 10, 11);
+    LanesAt<8>(re + b + 8) = ELV_SHUFFLE2(pRe, qRe, 4, 5, 6, 7, 12, 13, 14, 15);
+    LanesAt<8>(im + b) = ELV_SHUFFLE2(pIm, qIm, 0, 1, 2, 3, 8, 9, 10, 11);
+    LanesAt<8>(im + b + 8) = ELV_SHUFFLE2(pIm, qIm, 4, 5, 6, 7, 12, 13, 14, 15);
+  }
+}
+
+constexpr std::size_t Log2Of(std::size_t n) {
+  std::size_t bits = 0;
+  while ((std::size_t{1} << bits) < n) {
+    ++bits;
+  }
+  return bits;
+}
+
+}  // namespace
+
+template <std::size_t N>
+void RealFftBase<N>::Init() {
+  constexpr std::size_t bits = Log2Of(kHalf);
+  for (std::size_t m = 0; m < kHalf; ++m) {
+    std::uint64_t reversed = 0;
+    for (std::size_t b = 0; b < bits; ++b) {
+      if ((m >> b) & 1u) {
+        reversed |= std::uint64_t{1} << (bits - 1 - b);
+      }
+    }
+    mBitReverse[m] = reversed;
+  }
+  const double step = -2.0 * 3.14159265358979323846 * (1.0 / static_cast<double>(N));
+  for (std::size_t j = 0; j < kHalf; ++j) {
+    mCos[j] = static_cast<float>(std::cos(static_cast<double>(j) * step));
+    mSin[j] = static_cast<float>(std::sin(static_cast<double>(j) * step));
+  }
+  for (std::size_t c = 1; c < kHalf; c *= 2) {
+    const std::size_t d = kHalf / (2 * c);
+    for (std::size_t i = 0; i < c; ++i) {
+      mStageCos[c - 1 + i] = mCos[2 * d * i];
+      mStageSin[c - 1 + i] = mSin[2 * d * i];
+    }
+  }
+  mWorkRe.fill(0.0f);
+  mWorkIm.fill(0.0f);
+}
+
+template <std::size_t N>
+void RealFftBase<N>::Transform(bool inverse) {
+  const float s = inverse ? -1.0f : 1.0f;
+  float* re = mWorkRe.data();
+  float* im = mWorkIm.data();
+  static_assert(kHalf % 16 == 0, "the first three stages work on blocks of 16");
+  FirstThreeStages(re, im, mStageCos.data(), mStageSin.data(), kHalf, s);
+  for (std::size_t c = 8; c < kHalf; c *= 2) {
+    ButterflyStageWide(re, im, mStageCos.data() + (c - 1), mStageSin.data() + (c - 1), kHalf, c, s);
+  }
+}
+
+template <std::size_t N>
+void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
+  for (std::size_t m = 0; m < kHalf; ++m) {
+    const std::size_t n = static_cast<std::size_t>(mBitReverse[m]);
+    mWorkRe[m] = input[2 * n];
+    mWorkIm[m] = input[2 * n + 1];
+  }
+  Transform(false);
+  const float* zRe = mWorkRe.data();
+  const float* zIm = mWorkIm.data();
+  outRe[0] = zRe[0] + zIm[0];
+  outIm[0] = 0.0f;
+  outRe[kHalf] = zRe[0] - zIm[0];
+  outIm[kHalf] = 0.0f;
+  for (std::size_t k = 1; k < kHalf; ++k) {
+    const float aRe = zRe[k];
+    const float aIm = zIm[k];
+    const float bRe = zRe[kHalf - k];
+    const float bIm = zIm[kHalf - k];
+    const float c = mCos[k];
+    const float s = mSin[k];
+    const float g = (aIm + bIm) * 0.5f;
+    const float h = (aRe - bRe) * -0.5f;
+    outRe[k] = (aRe + bRe) * 0.5f + c * g - s * h;
+    outIm[k] = (aIm - bIm) * 0.5f + c * h + s * g;
+  }
+}
+
+void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
+  for (std::size_t i = 0; i < kHalf; ++i) {
+    const float pRe = inRe[i];
+    const float qRe = inRe[kHalf - i];
+    const float pIm = i == 0 ? 0.0f : inIm[i];
+    const float qIm = i == 0 ? 0.0f : inIm[kHalf - i];
+    const float c = mCos[i];
+    const float s = -mSin[i];
+    const float l = (pRe - qRe) * 0.5f;
+    const float m = (pIm + qIm) * 0.5f;
+    const std::size_t at = static_cast<std::size_t>(mBitReverse[i]);
+    mWorkRe[at] = (pRe + qRe) * 0.5f - (s * l + c * m);
+    mWorkIm[at] = c * l - s * m + (pIm - qIm) * 0.5f;
+  }
+  Transform(true);
+  constexpr float scale = 1.0f / static_cast<float>(kHalf);
+  for (std::size_t m = 0; m < kHalf; ++m) {
+    output[2 * m] = mWorkRe[m] * scale;
+    output[2 * m + 1] = mWorkIm[m] * scale;
+  }
+}
+
+template class RealFftBase<2048>;
+template class RealFftBase<512>;
+
+}  // namespace elvarossine::dsp

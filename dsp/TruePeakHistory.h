@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace elvarossine::dsp {
+
+// The last 32 samples of one channel. Every sample is stored twice, at p and p + 32, so
+// the 32 samples in time order are always one contiguous window without index wrapping:
+// Window()[0] is the oldest, Window()[31] the newest. A cleared history reads as zeros.
+struct PeakHistory
+{
+  static constexpr int kLength = 32;
+
+  float mSamples[2 * kLength]{};
+  std::int32_t mPos = 0;
+
+  void Push(float x) noexcept
+  {
+    mPos = (mPos + 1 == kLength) ? 0 : mPos + 1;
+    mSamples[mPos] = x;
+    mSamples[mPos + kLength] = x;
+  }
+
+  const float* Window() const noexcept { return mSamples + mPos + 1; }
+
+  void Clear() noexcept
+  {
+    for (float& s : mSamples)
+      s = 0.0f;
+    mPos = 0;
+  }
+};
+
+} // namespace elvarossine::dsp

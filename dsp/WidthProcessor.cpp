@@ -1,0 +1,262 @@
+#include "dsp/WidthProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "dsp/RoundToInt.h"
+#include "dsp/SampleRate.h"
+
+namespace elvarossine::dsp {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kGainSmoothingSeconds = 0.05;
+constexpr double kWindowSeconds = 0.5;
+constexpr double kSilenceSeconds = 2.0;
+constexpr float kSilenceThreshold = 0.001f;
+constexpr double kHighPassHz = 120.0;
+constexpr double kHighPassMaxFraction = 0.49; // of the sample rate, keeps w0 below pi
+constexpr double kAllPassDelaysAt48k[WidthProcessor::kAllPassStages] = {23.0, 53.0, 89.0, 131.0};
+constexpr float kAllPassFeedback = 0.5f;
+constexpr float kGainSnap = 0.000001f;
+constexpr double kMonoBelowDb = -30.0;
+constexpr double kStereoAboveDb = -20.0;
+constexpr double kEnergyFloor = 1e-30;
+constexpr float kDecorrelationMono = 0.75f;
+constexpr float kDecorrelationStereo = 0.5f * 0.75f;
+
+// One step of the gain smoothing. In single precision a small step stops changing the value
+// long before it is within the snap distance of a target near 1 or 2 (the step falls below
+// half a unit in the last place), so a step that makes no progress also takes the target;
+// otherwise the gain would stay stuck about 1e-4 away and amount 0 would no longer pass the
+// signal through unchanged.
+float Glide(float value, float target, float coef) noexcept
+{
+  const float next = value + (target - value) * coef;
+  return (next == value || std::fabs(target - next) <= kGainSnap) ? target : next;
+}
+
+} // namespace
+
+WidthProcessor::WidthProcessor() noexcept = default;
+
+void WidthProcessor::SetSampleRate(double sampleRate) noexcept
+{
+  const double fs = UsableSampleRate(sampleRate);
+  mSampleRate = fs;
+  mSmoothingCoef = static_cast<float>(1.0 - std::exp(-1.0 / (kGainSmoothingSeconds * fs)));
+  mSilenceThreshold = kSilenceThreshold;
+  mWindowLength = RoundToInt32(kWindowSeconds * fs);
+  mSilenceLimit = RoundToInt32(kSilenceSeconds * fs);
+
+  // Second-order high-pass (audio equaliser cookbook), Q = 1/sqrt(2).
+  const double f0 = std::min(kHighPassMaxFraction * fs, kHighPassHz);
+  const double w0 = 2.0 * kPi * f0 / fs;
+  const double cosW0 = std::cos(w0);
+  const double alpha = std::sin(w0) / std::sqrt(2.0);
+  const double a0 = 1.0 + alpha;
+  mHighPass.b0 = (1.0 + cosW0) / 2.0 / a0;
+  mHighPass.b1 = -(1.0 + cosW0) / a0;
+  mHighPass.b2 = mHighPass.b0;
+  mHighPass.a1 = -2.0 * cosW0 / a0;
+  mHighPass.a2 = (1.0 - alpha) / a0;
+
+  for (int k = 0; k < kAllPassStages; ++k)
+  {
+    const std::int32_t delay = RoundToInt32(fs * kAllPassDelaysAt48k[k] / 48000.0);
+    mAllPassDelays[k] = static_cast<std::uint64_t>(std::clamp<std::int32_t>(delay, 1, kAllPassRingSize - 1));
+  }
+  Reset();
+}
+
+void WidthProcessor::ApplySettings(const WidthSettings& settings) noexcept
+{
+  WidthSettings s = settings;
+  if (!std::isfinite(s.mAmount))
+    s.mAmount = 0.0f;
+  s.mAmount = std::clamp(s.mAmount, -1.0f, 1.0f);
+  if (s.mMode != mSettings.mMode)
+  {
+    mDecision = kWidthDecisionNone;
+    mPreviousDecision = kWidthDecisionNone;
+    mWindowCount = 0;
+    mSilenceCount = 0;
+    mSumMid = 0.0;
+    mSumSide = 0.0;
+  }
+  mSettings = s;
+}
+
+void WidthProcessor::Reset() noexcept
+{
+  ClearState();
+  mDecision = kWidthDecisionNone;
+  mPreviousDecision = kWidthDecisionNone;
+  mWindowCount = 0;
+  mSilenceCount = 0;
+  mSumMid = 0.0;
+  mSumSide = 0.0;
+  mRelisten = false;
+  const GainTargets targets = ComputeTargets();
+  mSideGain = targets.side;
+  mDecorrelationGain = targets.decorrelation;
+}
+
+void WidthProcessor::ClearState() noexcept
+{
+  for (auto& ring : mAllPassRings)
+    std::fill(std::begin(ring), std::end(ring), 0.0f);
+  mAllPassPos = 0;
+  mHighPass.ClearState();
+  mDecorrelatorRunning = false;
+}
+
+bool WidthProcessor::SourceIsMono() const noexcept
+{
+  if (mSettings.mMode == kWidthModeMono)
+    return true;
+  return mSettings.mMode == kWidthModeAuto && (mMonoInput || mDecision == kWidthDecisionMono);
+}
+
+WidthProcessor::GainTargets WidthProcessor::ComputeTargets() const noexcept
+{
+  const float a = mSettings.mAmount;
+  const bool mono = SourceIsMono();
+  GainTargets t{};
+  t.side = (a > 0.0f && mono) ? 1.0f : 1.0f + a;
+  t.decorrelation = a <= 0.0f ? 0.0f : (mono ? kDecorrelationMono : kDecorrelationStereo) * a;
+  return t;
+}
+
+void WidthProcessor::DecideWindow() noexcept
+{
+  const double r = 10.0 * std::log10(std::max(kEnergyFloor, mSumSide) / std::max(kEnergyFloor, mSumMid));
+  if (r < kMonoBelowDb)
+    mDecision = kWidthDecisionMono;
+  else if (r > kStereoAboveDb)
+    mDecision = kWidthDecisionStereo;
+  else
+    mDecision = mPreviousDecision != kWidthDecisionNone ? mPreviousDecision : kWidthDecisionStereo;
+  mRelisten = false;
+  mWindowCount = 0;
+}
+
+bool WidthProcessor::Listen(float mid, float side) noexcept
+{
+  const WidthDecision before = mDecision;
+  const bool collecting = mDecision == kWidthDecisionNone || mRelisten;
+  const bool silent = std::fabs(mid) < mSilenceThreshold && std::fabs(side) < mSilenceThreshold;
+  if (silent)
+  {
+    if (mWindowCount > 0 || mDecision != kWidthDecisionNone)
+    {
+      ++mSilenceCount;
+      if (mSilenceCount >= mSilenceLimit)
+      {
+        // A long silence: whatever was heard may no longer describe what comes next.
+        if (mDecision != kWidthDecisionNone)
+          mPreviousDecision = mDecision;
+        mWindowCount = 0;
+        mSilenceCount = 0;
+        mSumMid = 0.0;
+        mSumSide = 0.0;
+        mRelisten = true;
+        return false;
+      }
+    }
+    // Silence alone never starts a window; inside one it counts like any sample.
+    if (mWindowCount <= 0)
+      return false;
+  }
+  else
+  {
+    mSilenceCount = 0;
+  }
+  if (!collecting)
+    return false;
+  ++mWindowCount;
+  mSumMid += static_cast<double>(mid) * static_cast<double>(mid);
+  mSumSide += static_cast<double>(side) * static_cast<double>(side);
+  if (mWindowCount >= mWindowLength)
+    DecideWindow();
+  return mDecision != before;
+}
+
+void WidthProcessor::Process(const double* const* inputs, double* const* outputs, int nFrames) noexcept
+{
+  if (nFrames <= 0 || inputs == nullptr || outputs == nullptr)
+    return;
+  const double* inL = inputs[0];
+  const double* inR = inputs[1];
+  double* outL = outputs[0];
+  double* outR = outputs[1];
+  if (inL == nullptr || inR == nullptr || outL == nullptr || outR == nullptr)
+    return;
+
+  const bool listening = mSettings.mMode == kWidthModeAuto && !mMonoInput;
+  const float coef = mSmoothingCoef;
+  GainTargets targets = ComputeTargets();
+  // Gains and filter state live in locals for the loop and are written back at the end.
+  float sideGain = mSideGain;
+  float decorrelationGain = mDecorrelationGain;
+  std::uint64_t pos = mAllPassPos;
+  Biquad highPass = mHighPass;
+
+  for (int i = 0; i < nFrames; ++i)
+  {
+    const double l = inL[i];
+    const double r = inR[i];
+    const double mid = (l + r) * 0.5;
+    const double side = (l - r) * 0.5;
+
+    if (listening && Listen(static_cast<float>(mid), static_cast<float>(side)))
+      targets = ComputeTargets();
+
+    if (sideGain != targets.side)
+      sideGain = Glide(sideGain, targets.side, coef);
+    if (decorrelationGain != targets.decorrelation)
+      decorrelationGain = Glide(decorrelationGain, targets.decorrelation, coef);
+
+    double v = static_cast<double>(sideGain - 1.0f) * side;
+    if (decorrelationGain > 0.0f)
+    {
+      if (!mDecorrelatorRunning)
+      {
+        // The decorrelator always starts from silence, never from stale rings.
+        mAllPassPos = pos;
+        mHighPass = highPass;
+        ClearState();
+        pos = mAllPassPos;
+        highPass = mHighPass;
+        mDecorrelatorRunning = true;
+      }
+      float x = static_cast<float>(mid);
+      for (int k = 0; k < kAllPassStages; ++k)
+      {
+        float* ring = mAllPassRings[k];
+        const float d = ring[(pos - mAllPassDelays[k]) & kAllPassMask];
+        const float w = x + kAllPassFeedback * d;
+        ring[pos] = w;
+        x = d - kAllPassFeedback * w;
+      }
+      pos = (pos + 1) & kAllPassMask;
+      v += static_cast<double>(decorrelationGain) * highPass.Process(static_cast<double>(x));
+    }
+    else if (mDecorrelatorRunning)
+    {
+      mDecorrelatorRunning = false;
+    }
+
+    outL[i] = l + v;
+    outR[i] = r - v;
+  }
+
+  mSideGain = sideGain;
+  mDecorrelationGain = decorrelationGain;
+  mAllPassPos = pos;
+  mHighPass = highPass;
+}
+
+} // namespace elvarossine::dsp

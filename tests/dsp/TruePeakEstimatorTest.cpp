@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "dsp/TruePeakEstimator.h"
+
+namespace elvarossine::dsp {
+namespace {
+
+class TruePeakEstimatorTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { DesignTruePeakFilters(mFilters); }
+
+  // Pushes a sine of frequency `cycles` (per sample) and returns the largest estimate once
+  // the history is full, over `spans` successive samples.
+  float PeakOfSine(double cycles, double phase, int spans)
+  {
+    PeakHistory history;
+    float state = 0.0f;
+    float peak = 0.0f;
+    for (int n = 0; n < PeakHistory::kLength + spans; ++n)
+    {
+      history.Push(static_cast<float>(std::sin(2.0 * std::numbers::pi * cycles * n + phase)));
+      const float estimate = EstimateTruePeak(mFilters, &history, 1, &state);
+      if (n > PeakHistory::kLength)
+        peak = std::max(peak, estimate);
+    }
+    return peak;
+  }
+
+  float mFilters[kTruePeakPhases][kTruePeakTaps]{};
+};
+
+TEST_F(TruePeakEstimatorTest, FiltersSumToOneAndMirrorEachOther)
+{
+  for (int j = 0; j < kTruePeakPhases; ++j)
+  {
+    double sum = 0.0;
+    for (float c : mFilters[j])
+      sum += c;
+    EXPECT_NEAR(sum, 1.0, 1e-6) << "phase " << j;
+  }
+  for (int k = 0; k < kTruePeakTaps; ++k)
+  {
+    EXPECT_NEAR(mFilters[2][k], mFilters[0][kTruePeakTaps - 1 - k], 1e-6) << k;
+    EXPECT_NEAR(mFilters[1][k], mFilters[1][kTruePeakTaps - 1 - k], 1e-6) << k;
+  }
+}
+
+TEST_F(TruePeakEstimatorTest, FilterGainStaysFlatUpToFourTenthsOfTheRate)
+{
+  for (int j = 0; j < kTruePeakPhases; ++j)
+  {
+    for (double f = 0.0; f <= 0.4 + 1e-9; f += 0.005)
+    {
+      std::complex<double> response = 0.0;
+      for (int k = 0; k < kTruePeakTaps; ++k)
+        response += static_cast<double>(mFilters[j][k]) *
+                    std::polar(1.0, -2.0 * std::numbers::pi * f * (kTruePeakTaps - 1 - k));
+      EXPECT_NEAR(std::abs(response), 1.0, 0.00065) << "phase " << j << " at " << f;
+    }
+  }
+}
+
+TEST_F(TruePeakEstimatorTest, QuarterRateSineBetweenItsSamplesReachesItsCrest)
+{
+  // Sampled 45 degrees from the crests: every sample is 0.7071, the half-sample points hit 1.
+  EXPECT_GE(PeakOfSine(0.25, std::numbers::pi / 4.0, 16), 0.99999f);
+}
+
+TEST_F(TruePeakEstimatorTest, SinesUpToThreeTenthsOfTheRateReadTheirAmplitudeAtAnyPhase)
+{
+  for (double cycles : {0.1, 0.15, 0.2, 0.25, 0.3})
+    for (double phase : {0.0, 0.3, 0.785398, 1.2, 2.0, 2.9})
+      EXPECT_NEAR(PeakOfSine(cycles, phase, 200), 1.0f, 0.0006f) << cycles << " " << phase;
+  // Near the band edge the quarter-sample grid and its parabolas fall a little short.
+  float lowest = 1.0f;
+  for (double phase = 0.0; phase < 2.0 * std::numbers::pi; phase += 0.05)
+    lowest = std::min(lowest, PeakOfSine(0.4, phase, 200));
+  EXPECT_NEAR(lowest, 0.996f, 0.001f);
+}
+
+TEST_F(TruePeakEstimatorTest, ConstantAndClearedHistories)
+{
+  struct Case
+  {
+    const char* name;
+    float value;
+    float expected;
+  };
+  for (const Case& c : {Case{"cleared", 0.0f, 0.0f}, Case{"constant one", 1.0f, 1.0f},
+                        Case{"constant minus one", -1.0f, 1.0f}})
+  {
+    PeakHistory history;
+    float state = c.value;
+    for (int n = 0; n < PeakHistory::kLength; ++n)
+      history.Push(c.value);
+    EXPECT_NEAR(EstimateTruePeak(mFilters, &history, 1, &state), c.expected, 1e-6f) << c.name;
+  }
+}
+
+TEST_F(TruePeakEstimatorTest, TakesTheLargestChannelAndReturnsZeroForNone)
+{
+  PeakHistory histories[2];
+  float states[2] = {0.25f, -0.5f};
+  for (int n = 0; n < PeakHistory::kLength; ++n)
+  {
+    histories[0].Push(0.25f);
+    histories[1].Push(-0.5f);
+  }
+  EXPECT_EQ(EstimateTruePeak(mFilters, histories, 0, states), 0.0f);
+  EXPECT_NEAR(EstimateTruePeak(mFilters, histories, 2, states), 0.5f, 1e-6f);
+  EXPECT_NEAR(EstimateTruePeak(mFilters, histories, 1, states), 0.25f, 1e-6f);
+}
+
+TEST_F(TruePeakEstimatorTest, HistoryWindowIsInTimeOrderAfterWrapping)
+{
+  PeakHistory history;
+  for (int n = 1; n <= 45; ++n)
+    history.Push(static_cast<float>(n));
+  const float* w = history.Window();
+  for (int k = 0; k < PeakHistory::kLength; ++k)
+    EXPECT_EQ(w[k], static_cast<float>(45 - 31 + k)) << k;
+}
+
+} // namespace
+} // namespace elvarossine::dsp
