@@ -4,6 +4,7 @@
 // editor's controls start. Everything here runs on the host's main thread.
 
 #include "framework/IPlugConstants.h"
+#include "framework/graphics/IGraphicsDelegate.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +17,8 @@ class IGraphics;
 
 class IParam;
 
-class IEditorDelegate {
+// It is also what the graphics layer sees of the plug-in (igraphics::IGraphicsDelegate).
+class IEditorDelegate : public igraphics::IGraphicsDelegate {
 public:
   // Builds the editor's graphics object; installed by the plug-in, called when the view opens.
   using MakeGraphicsFunc = std::function<std::unique_ptr<igraphics::IGraphics>()>;
@@ -51,17 +53,35 @@ public:
   virtual const IParam* GetParam(int paramIdx) const = 0;
   virtual int NParams() const = 0;
 
-  int GetEditorWidth() const { return mEditorWidth; }
-  int GetEditorHeight() const { return mEditorHeight; }
+  int GetEditorWidth() const override { return mEditorWidth; }
+  int GetEditorHeight() const override { return mEditorHeight; }
   void SetEditorSize(int width, int height) {
     mEditorWidth = width;
     mEditorHeight = height;
   }
 
+  // The open editor's graphics object, or null while the editor is closed.
+  igraphics::IGraphics* GetUI() const { return mGraphics; }
+  // Main thread: every parameter's current normalised value to the controls bound to it.
+  void SendCurrentParamValuesFromDelegate();
+  // Main thread: one parameter's value (normalised, or plain when normalized is false) to its controls.
+  void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
+
+  // What the graphics layer asks of the plug-in side (igraphics::IGraphicsDelegate).
+  double GetParamNormalized(int paramIdx) const override;
+  double GetParamDefaultNormalized(int paramIdx) const override;
+  std::string GetParamDisplayText(int paramIdx, double normalized) const override;
+  std::string GetParamLabel(int paramIdx) const override;
+  std::unique_ptr<igraphics::IGraphics> CreateGraphics() override;
+  void AttachGraphics(igraphics::IGraphics* graphics) override { mGraphics = graphics; }
+  void LayoutUI(igraphics::IGraphics& graphics) override;
+  void EditorResizeFromUI(int width, int height, bool needsPlatformResize) override;
+
   MakeGraphicsFunc mMakeGraphicsFunc;
   LayoutFunc mLayoutFunc;
 
 private:
+  igraphics::IGraphics* mGraphics = nullptr;
   int mEditorWidth = 0;
   int mEditorHeight = 0;
 };

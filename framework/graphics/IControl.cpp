@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/graphics/IGraphics.h"
 #include "framework/graphics/IGraphicsDelegate.h"
 
 namespace iplug::igraphics {
@@ -100,8 +101,19 @@ void IControl::SetDirty(bool triggerAction, int valIdx) {
       if (valIdx != kNoValIdx && i != valIdx)
         continue;
       const int p = GetParamIdx(i);
-      if (p >= 0 && p < mDelegate->NParams())
-        mDelegate->SendParameterValueFromUI(p, GetValue(i));
+      if (p < 0 || p >= mDelegate->NParams())
+        continue;
+      mDelegate->SendParameterValueFromUI(p, GetValue(i));
+      // Other controls of the same parameter (a knob and its caption) follow at once.
+      if (mGraphics) {
+        const double v = mDelegate->GetParamNormalized(p);
+        mGraphics->ForControlWithParam(p, [&](IControl& peer) {
+          if (&peer != this)
+            for (int k = 0; k < peer.NVals(); ++k)
+              if (peer.GetParamIdx(k) == p)
+                peer.SetValueFromDelegate(v, k);
+        });
+      }
     }
   }
   if (mActionFunc)

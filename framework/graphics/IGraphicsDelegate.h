@@ -17,6 +17,7 @@ class IRunLoop;
 namespace iplug::igraphics {
 
 class IGraphics;
+class IPlugVST3View;
 
 class IGraphicsDelegate {
  public:
@@ -57,6 +58,8 @@ class IGraphicsDelegate {
 
   // The host's run loop of the open editor, or null once it closes.
   virtual void OnEditorRunLoop(Steinberg::Linux::IRunLoop* /*runLoop*/) {}
+  // A view of this delegate is being destroyed.
+  virtual void OnViewDestroyed(IPlugVST3View* /*view*/) {}
 };
 
 }  // namespace iplug::igraphics

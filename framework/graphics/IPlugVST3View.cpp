@@ -46,6 +46,8 @@ IPlugVST3View::IPlugVST3View(IGraphicsDelegate& delegate) : mDelegate(&delegate)
 
 IPlugVST3View::~IPlugVST3View() {
   Close();
+  if (mDelegate)
+    mDelegate->OnViewDestroyed(this);
   if (mFrame)
     mFrame->release();
 }
