@@ -44,8 +44,21 @@ public:
   // outlives every editor.
   quistleden::updates::UpdateCheck* GetUpdateCheck() const { return mUpdateCheck.get(); }
 
+  // Main thread: the editor window's size and scale, and its open and close notifications.
+  bool ConstrainEditorResize(int& width, int& height) const override;
+  void OnParentWindowResize(int width, int height) override;
+  void OnUIOpen() override;
+  void OnUIClose() override;
+  // Sizes the editor to factor times the base size (a draw scale).
+  void SetWindowScale(float factor);
+  // The current window scale as the settings menu shows it.
+  float GetWindowScale() const;
+
 private:
   friend class ElvarossineTestAccess;
+
+  // Construction: the make-graphics and layout hooks.
+  void InstallEditorHooks();
 
   // Audio thread, after the Smoother stage's chunks of a block in which it ran.
   void CaptureSmootherAnalyzer();
