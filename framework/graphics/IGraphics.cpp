@@ -240,12 +240,9 @@ void IGraphics::Resize(int width, int height, float scale, bool needsPlatformRes
     else if (mWindow)
       mWindow->SetSize(WindowWidth(), WindowHeight());
   }
+  // An open menu, entry or box stays: it is placed in base units like everything else.
   if (mLayoutOnResize)
     mDelegate.LayoutUI(*this);
-  if (mOverlay) {
-    // A drawn menu or box is placed for the old size; closing it is the honest answer.
-    CloseOverlay(true);
-  }
 }
 
 void IGraphics::SetScreenScale(float scale) {

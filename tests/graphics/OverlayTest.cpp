@@ -79,6 +79,18 @@ TEST_F(OverlayTest, MenuChoiceArrivesWithTheSubmenuThatHoldsIt) {
   EXPECT_FALSE(g->HasOverlay());
 }
 
+TEST_F(OverlayTest, AMenuStaysOpenAcrossAResize) {
+  IPopupMenu menu;
+  menu.AddItem("a");
+  menu.AddItem("b");
+  g->CreatePopupMenu(*r, menu, r->GetRECT());
+  g->Resize(880, 628, 1.5f, true);
+  EXPECT_TRUE(g->IsPopupMenuOpen());
+  EXPECT_EQ(r->selections, 0);
+  Click(150, 120.f + PopupMenuOverlay::kMargin + 1.5f * PopupMenuOverlay::kItemHeight);
+  EXPECT_EQ(r->chosenIdx, 1);
+}
+
 TEST_F(OverlayTest, SeparatorsAndDisabledItemsCannotBeChosen) {
   IPopupMenu menu;
   menu.AddItem("a");
