@@ -101,6 +101,8 @@ struct X11Window::Impl {
   int windowW = 0;
   int windowH = 0;
   Cursor cursors[3] = {0, 0, 0};  // arrow, hand, diagonal resize
+  // The host destroyed its window (and ours with it) before closing the editor.
+  bool gone = false;
 
   void DestroyCanvas() {
     if (fbo)
@@ -200,19 +202,23 @@ X11Window::~X11Window() {
   Impl& x = *mImpl;
   if (!x.display)
     return;
-  if (x.context) {
-    glXMakeCurrent(x.display, x.window, x.context);
-    if (mVG)
-      nvgDeleteGL2(mVG);
-    x.DestroyCanvas();
-    glXMakeCurrent(x.display, 0, nullptr);
-    glXDestroyContext(x.display, x.context);
+  {
+    // The window may be gone already; its errors must not reach the host's handler.
+    ScopedErrorTrap trap(x.display);
+    if (x.context) {
+      glXMakeCurrent(x.display, x.window, x.context);
+      if (mVG)
+        nvgDeleteGL2(mVG);
+      x.DestroyCanvas();
+      glXMakeCurrent(x.display, 0, nullptr);
+      glXDestroyContext(x.display, x.context);
+    }
+    for (Cursor c : x.cursors)
+      if (c)
+        XFreeCursor(x.display, c);
+    if (x.window && !x.gone)
+      XDestroyWindow(x.display, x.window);
   }
-  for (Cursor c : x.cursors)
-    if (c)
-      XFreeCursor(x.display, c);
-  if (x.window)
-    XDestroyWindow(x.display, x.window);
   if (x.colormap)
     XFreeColormap(x.display, x.colormap);
   XCloseDisplay(x.display);
@@ -226,6 +232,8 @@ void X11Window::MakeCurrent() {
     glXMakeCurrent(mImpl->display, mImpl->window, mImpl->context);
 }
 
+bool X11Window::IsGone() const { return mImpl->gone; }
+
 void X11Window::SetSize(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);
@@ -233,12 +241,18 @@ void X11Window::SetSize(int width, int height) {
     return;
   mImpl->windowW = width;
   mImpl->windowH = height;
+  if (mImpl->gone)
+    return;
+  ScopedErrorTrap trap(mImpl->display);
   XResizeWindow(mImpl->display, mImpl->window, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  XSync(mImpl->display, False);
+  mImpl->gone = trap.Failed();
 }
 
 void X11Window::SetCursor(ECursor cursor) {
   const int i = cursor == ECursor::HAND ? 1 : cursor == ECursor::SIZENWSE ? 2 : 0;
+  if (mImpl->gone)
+    return;
+  ScopedErrorTrap trap(mImpl->display);
   XDefineCursor(mImpl->display, mImpl->window, mImpl->cursors[i]);
   XFlush(mImpl->display);
 }
@@ -246,6 +260,8 @@ void X11Window::SetCursor(ECursor cursor) {
 bool X11Window::BeginCanvas(int width, int height, bool& recreated) {
   Impl& x = *mImpl;
   recreated = false;
+  if (x.gone)
+    return false;
   MakeCurrent();
   if (x.fbo == 0 || x.canvasW != width || x.canvasH != height) {
     x.DestroyCanvas();
@@ -295,8 +311,10 @@ void X11Window::EndCanvas() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
 
 void X11Window::Present() {
   Impl& x = *mImpl;
-  if (!x.fbo)
+  if (!x.fbo || x.gone)
     return;
+  // A window destroyed under us shows up here first; stop drawing into it.
+  ScopedErrorTrap trap(x.display);
   MakeCurrent();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, x.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -309,11 +327,12 @@ void X11Window::Present() {
   glBlitFramebuffer(0, x.canvasH - h, w, x.canvasH, 0, x.windowH - h, w, x.windowH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glXSwapBuffers(x.display, x.window);
+  x.gone = trap.Failed();
 }
 
 bool X11Window::ReadCanvas(std::vector<uint8_t>& rgba, int& width, int& height) {
   Impl& x = *mImpl;
-  if (!x.fbo)
+  if (!x.fbo || x.gone)
     return false;
   MakeCurrent();
   width = x.canvasW;
@@ -373,10 +392,10 @@ void X11Window::ProcessEvents() {
     if (e.type == ButtonPress && !hadOverlay && mGraphics.HasOverlay())
       tookFocusNeeded = true;
   }
-  if (tookFocusNeeded) {
-    // Typing into the drawn text entry needs the keyboard.
+  if (tookFocusNeeded && !mImpl->gone) {
+    // Typing into the drawn text entry needs the keyboard; an unviewable window refuses it.
+    ScopedErrorTrap trap(d);
     XSetInputFocus(d, mImpl->window, RevertToParent, CurrentTime);
-    XFlush(d);
   }
 }
 
@@ -386,6 +405,10 @@ void X11Window::HandleEvent(void* event) {
     return;
   const float s = mGraphics.GetTotalScale();
   switch (e.type) {
+    case DestroyNotify:
+      if (e.xdestroywindow.window == mImpl->window)
+        mImpl->gone = true;
+      break;
     case Expose:
       if (e.xexpose.count == 0)
         Present();

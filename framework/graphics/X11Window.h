@@ -34,6 +34,8 @@ class X11Window {
   void SetSize(int width, int height);
   void SetCursor(ECursor cursor);
   void MakeCurrent();
+  // True once the window was destroyed from outside (with the host's window).
+  bool IsGone() const;
 
   // Binds the canvas of the given size (recreated, and then cleared, when the size changed).
   bool BeginCanvas(int width, int height, bool& recreated);

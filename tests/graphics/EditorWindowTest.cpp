@@ -358,6 +358,19 @@ TEST_F(EditorWindowTest, MessageBoxIsAnsweredWithXEvents) {
   EXPECT_EQ(answers[1], kOK);
 }
 
+TEST_F(EditorWindowTest, AHostWindowDestroyedFirstEndsNothingButTheDrawing) {
+  ASSERT_TRUE(Open());
+  Pump();
+  host.DestroyWindow();
+  G().SetAllControlsDirty();
+  G().RenderFrame(true);
+  Pump();
+  G().SetMouseCursor(ECursor::HAND);
+  G().SetPlatformWindowSize(1000, 700);
+  EXPECT_EQ(view->removed(), Steinberg::kResultOk);
+  EXPECT_EQ(delegate.closed, 1);
+}
+
 TEST_F(EditorWindowTest, OpensAndClosesRepeatedly) {
   const int cycles = std::getenv("ELV_EDITOR_CYCLES") ? std::atoi(std::getenv("ELV_EDITOR_CYCLES")) : 5;
   for (int i = 0; i < cycles; ++i) {

@@ -109,11 +109,18 @@ class HostWindow {
   }
   ~HostWindow() {
     if (display) {
-      XDestroyWindow(display, window);
+      if (window)
+        XDestroyWindow(display, window);
       XCloseDisplay(display);
     }
   }
   bool Ok() const { return display != nullptr; }
+  // What a host does when it closes its window before telling the editor.
+  void DestroyWindow() {
+    XDestroyWindow(display, window);
+    XSync(display, 0);
+    window = 0;
+  }
   void* Parent() const { return reinterpret_cast<void*>(window); }
 
   void Send(unsigned long target, XEvent& e, long mask) {
