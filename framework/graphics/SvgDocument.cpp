@@ -1,6 +1,7 @@
 #include "framework/graphics/SvgDocument.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include "framework/graphics/ISVG.h"
@@ -15,12 +16,28 @@ struct SvgDocument::Handle {
   }
 };
 
+namespace {
+// librsvg and the libraries below it register GObject types, and GObject cannot
+// forget them: once the host unloads the module, these must stay loaded, or the
+// next load of the module would meet stale types.
+void PinTypeRegisteringLibraries() {
+  static const bool pinned = [] {
+    for (const char* lib : {"librsvg-2.so.2", "libgdk_pixbuf-2.0.so.0", "libpango-1.0.so.0", "libpangocairo-1.0.so.0",
+                            "libpangoft2-1.0.so.0", "libcairo-gobject.so.2"})
+      dlopen(lib, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // a handle kept for good, on purpose
+    return true;
+  }();
+  (void)pinned;
+}
+}  // namespace
+
 SvgDocument::SvgDocument(std::unique_ptr<Handle> handle, float w, float h) : mHandle(std::move(handle)), mWidth(w), mHeight(h) {}
 SvgDocument::~SvgDocument() = default;
 
 std::shared_ptr<const SvgDocument> SvgDocument::Parse(std::span<const unsigned char> bytes, float dpi) {
   if (bytes.empty())
     return nullptr;
+  PinTypeRegisteringLibraries();
   GError* error = nullptr;
   auto handle = std::make_unique<Handle>();
   handle->handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &error);
