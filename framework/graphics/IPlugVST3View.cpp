@@ -136,19 +136,23 @@ tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type) {
   mDelegate->LayoutUI(*mGraphics);
   mDelegate->OnUIOpen();
 
-  if (mFrame && !mRunLoop) {
-    void* loop = nullptr;
-    if (mFrame->queryInterface(Linux::IRunLoop::iid, &loop) == kResultOk)
-      mRunLoop = static_cast<Linux::IRunLoop*>(loop);
-  }
-  if (mRunLoop) {
-    mFdRegistered = mRunLoop->registerEventHandler(&mFdHandler, mGraphics->GetConnectionFd()) == kResultOk;
-    const auto interval = static_cast<Linux::TimerInterval>(1000 / mGraphics->FPS());
-    mTimerRegistered = mRunLoop->registerTimer(&mFrameTimer, interval) == kResultOk;
-  }
-  mDelegate->OnEditorRunLoop(mRunLoop);
+  ConnectRunLoop();
   mGraphics->RenderFrame(true);
   return kResultTrue;
+}
+
+void IPlugVST3View::ConnectRunLoop() {
+  if (!mGraphics || !mFrame || mRunLoop)
+    return;
+  void* loop = nullptr;
+  if (mFrame->queryInterface(Linux::IRunLoop::iid, &loop) != kResultOk || !loop)
+    return;
+  mRunLoop = static_cast<Linux::IRunLoop*>(loop);
+  mFdRegistered = mRunLoop->registerEventHandler(&mFdHandler, mGraphics->GetConnectionFd()) == kResultOk;
+  const auto interval = static_cast<Linux::TimerInterval>(1000 / mGraphics->FPS());
+  mTimerRegistered = mRunLoop->registerTimer(&mFrameTimer, interval) == kResultOk;
+  if (mDelegate)
+    mDelegate->OnEditorRunLoop(mRunLoop);
 }
 
 void IPlugVST3View::Close() {
@@ -161,7 +165,8 @@ void IPlugVST3View::Close() {
   }
   if (mGraphics) {
     if (mDelegate) {
-      mDelegate->OnEditorRunLoop(nullptr);
+      if (mRunLoop)
+        mDelegate->OnEditorRunLoop(nullptr);
       mDelegate->OnUIClose();
     }
     mGraphics->SetPlatformResizeHandler(nullptr);
@@ -253,6 +258,8 @@ tresult PLUGIN_API IPlugVST3View::setFrame(IPlugFrame* frame) {
   if (mFrame)
     mFrame->release();
   mFrame = frame;
+  // Some hosts hand over the frame only after attaching the view.
+  ConnectRunLoop();
   return kResultTrue;
 }
 

@@ -77,6 +77,8 @@ class IPlugVST3View : public Steinberg::IPlugView, public Steinberg::IPlugViewCo
   };
 
   void Close();
+  // Registers the X11 input handler and the frame timer on the frame's run loop, once both exist.
+  void ConnectRunLoop();
   void RequestHostResize(int width, int height);
   float InitialScreenScale() const;
 

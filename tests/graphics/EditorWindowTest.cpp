@@ -176,6 +176,17 @@ TEST_F(EditorWindowTest, RendersTheLayoutIntoTheHostWindow) {
   EXPECT_FALSE(G().RenderFrame(false));
 }
 
+TEST_F(EditorWindowTest, AFrameGivenAfterAttachingStillDrivesTheEditor) {
+  view->setFrame(nullptr);
+  ASSERT_TRUE(Open());
+  EXPECT_TRUE(frame.timers.empty());
+  view->setFrame(&frame);
+  EXPECT_EQ(frame.timers.size(), 1u);
+  EXPECT_EQ(frame.fds.size(), 1u);
+  view->removed();
+  EXPECT_TRUE(frame.timers.empty());
+}
+
 TEST_F(EditorWindowTest, RendersAtLargerScalesWithTheSameLayout) {
   delegate.startScale = 1.5f;
   ASSERT_TRUE(Open());
