@@ -87,6 +87,7 @@ SmootherEngine::SmootherEngine() {
   mFftAnalysis.Init();
   mFftDesign.Init();
   mFft512.Init();
+  BuildKernelTaper(mTaper.data());
 }
 
 void SmootherEngine::SetSampleRate(double sampleRate) {

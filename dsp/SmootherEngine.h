@@ -30,6 +30,10 @@ inline constexpr std::size_t kSmootherShortBins = kSmootherShortSize / 2 + 1;  /
 inline constexpr std::size_t kSmootherMaxChannels = 2;
 inline constexpr std::size_t kSmootherCurvePoints = 8;
 
+// The kernel's last taps fade out with a half cosine (factor of tap 384 + i).
+inline constexpr std::size_t kKernelTaperLength = 128;
+void BuildKernelTaper(float* taper);
+
 // Writes the identity kernel: 0 in taps 0 ... 510, 1 in tap 511 (the newest sample).
 void SetIdentityKernel(float* kernel);
 
@@ -169,6 +173,8 @@ private:
   std::array<float, kSmootherLongBins + 1> mLongPrefix{};
   std::array<float, kSmootherShortBins + 1> mShortPrefix{};
   ShortArray mShortProminence{};
+  LongArray mShortOnLong{};   // the short prominence interpolated onto the long grid
+  LongArray mPeakScratch{};   // peak-filtered levels before their prefix sums
   LongArray mProminence{};
   LongArray mAttenuation{};
   float mLevel = 0.0f;
@@ -187,6 +193,7 @@ private:
   std::array<float, kSmootherLongSize> mImpulse{};
 
   // Filtering.
+  std::array<float, kKernelTaperLength> mTaper{};
   std::array<float, kKernelTaps> mKernel{};
   std::array<float, kKernelTaps> mPrevKernel{};
   bool mKernelIsIdentity = true;
