@@ -18,6 +18,7 @@ constexpr float kMaxTargetDb = 20.0f;
 constexpr float kSilentAttenuation = 0.000001f;
 
 // out[i] = ring[(start + i) mod ringSize] * window[i]: the ring in time order, windowed.
+ELV_SIMD_CLONES
 void WindowFromRing(const float* ring, std::size_t ringSize, std::size_t start,
                     const float* window, std::size_t count, float* out) {
   start %= ringSize;
@@ -74,22 +75,44 @@ void PeakPrefixSums(const float* level, std::size_t bins, std::size_t radius, fl
   }
 }
 
+// prominence[i] = level[i] - reference, the reference being the larger of the
+// mean prefix-summed levels of the left and right parts (an empty part counts
+// as -1e9; with both parts empty the bin's own level, so the prominence is 0).
+// Eight bins side by side: the range ends are fetched lane by lane, the means
+// divided in vector lanes exactly as the scalar division.
 template <std::size_t N>
-float Reference(const NeighbourRanges<N>& ranges, const float* prefix, std::size_t i,
-                float ownLevel) {
-  const std::uint64_t lb = ranges.leftBegin[i];
-  const std::uint64_t le = ranges.leftEnd[i];
-  const std::uint64_t rb = ranges.rightBegin[i];
-  const std::uint64_t re = ranges.rightEnd[i];
-  if (lb == le && rb == re) {
-    return ownLevel;
+ELV_SIMD_CLONES void Prominence(const NeighbourRanges<N>& ranges, const NeighbourCounts<N>& counts,
+                                const float* prefix, const float* level, float* prominence) {
+  using V = Lanes<8>::Vec;
+  std::size_t i = 0;
+  for (; i + 8 <= N; i += 8) {
+    V leftSum, rightSum;
+    for (std::size_t lane = 0; lane < 8; ++lane) {
+      leftSum[lane] = prefix[ranges.leftEnd[i + lane]] - prefix[ranges.leftBegin[i + lane]];
+      rightSum[lane] = prefix[ranges.rightEnd[i + lane]] - prefix[ranges.rightBegin[i + lane]];
+    }
+    const V leftCount = LanesAt<8>(counts.left.data() + i);
+    const V rightCount = LanesAt<8>(counts.right.data() + i);
+    const V own = LanesAt<8>(level + i);
+    const V empty = V{} + kEmptySideMean;
+    const V left = leftCount > 0.0f ? leftSum / leftCount : empty;
+    const V right = rightCount > 0.0f ? rightSum / rightCount : empty;
+    V reference = left < right ? right : left;
+    reference = (leftCount > 0.0f) | (rightCount > 0.0f) ? reference : own;
+    LanesAt<8>(prominence + i) = own - reference;
   }
-  // Counts below 1026 convert exactly; through a signed integer that is one instruction.
-  const float left = le > lb ? (prefix[le] - prefix[lb]) / static_cast<float>(static_cast<std::int64_t>(le - lb))
-                             : kEmptySideMean;
-  const float right = re > rb ? (prefix[re] - prefix[rb]) / static_cast<float>(static_cast<std::int64_t>(re - rb))
-                              : kEmptySideMean;
-  return std::max(left, right);
+  for (; i < N; ++i) {
+    const float leftCount = counts.left[i];
+    const float rightCount = counts.right[i];
+    const float left = leftCount > 0.0f
+                           ? (prefix[ranges.leftEnd[i]] - prefix[ranges.leftBegin[i]]) / leftCount
+                           : kEmptySideMean;
+    const float right = rightCount > 0.0f
+                            ? (prefix[ranges.rightEnd[i]] - prefix[ranges.rightBegin[i]]) / rightCount
+                            : kEmptySideMean;
+    const float reference = leftCount > 0.0f || rightCount > 0.0f ? std::max(left, right) : level[i];
+    prominence[i] = level[i] - reference;
+  }
 }
 
 // The per-bin step below takes vectors by value; it is internal and always
@@ -184,23 +207,23 @@ void SmootherEngine::Analyze() {
 void SmootherEngine::Detect() {
   PeakPrefixSums(mLevelDb2048.data(), kSmootherLongBins, 5, mPeakScratch.data(), mLongPrefix.data());
   PeakPrefixSums(mLevelDb512.data(), kSmootherShortBins, 1, mPeakScratch.data(), mShortPrefix.data());
+  Prominence(mShortRanges, mShortCounts, mShortPrefix.data(), mLevelDb512.data(),
+             mShortProminence.data());
+  Prominence(mLongRanges, mLongCounts, mLongPrefix.data(), mLevelDb2048.data(), mProminence.data());
 
-  for (std::size_t j = 0; j < kSmootherShortBins; ++j) {
-    mShortProminence[j] =
-        mLevelDb512[j] - Reference(mShortRanges, mShortPrefix.data(), j, mLevelDb512[j]);
-  }
-  // The long grid's own prominence, and the short prominence interpolated onto it.
-  for (std::size_t k = 0; k < kSmootherLongBins; ++k) {
-    mProminence[k] = mLevelDb2048[k] - Reference(mLongRanges, mLongPrefix.data(), k, mLevelDb2048[k]);
-    float s = 0.0f;
-    if (mBlend[k] > 0.0f) {
-      // Signed 32-bit conversions: exact here, and single instructions.
-      const float x = static_cast<float>(static_cast<std::int32_t>(k)) * 0.25f;
-      const std::int32_t j = std::min<std::int32_t>(static_cast<std::int32_t>(x), 255);
-      s = mShortProminence[j] +
-          (mShortProminence[j + 1] - mShortProminence[j]) * (x - static_cast<float>(j));
+  // The short prominence linearly interpolated onto the long grid: long bin k
+  // lies at short position x = k/4, between short bins j = min(floor(x), 255) and j + 1.
+  for (std::size_t j = 0; j < kSmootherShortBins - 1; ++j) {
+    const float base = mShortProminence[j];
+    const float step = mShortProminence[j + 1] - base;
+    for (std::size_t q = 0; q < 4; ++q) {
+      mShortOnLong[4 * j + q] = base + step * (static_cast<float>(static_cast<int>(q)) * 0.25f);
     }
-    mShortOnLong[k] = s;
+  }
+  {
+    const float base = mShortProminence[kSmootherShortBins - 2];
+    const float step = mShortProminence[kSmootherShortBins - 1] - base;
+    mShortOnLong[kSmootherLongBins - 1] = base + step * 1.0f;
   }
 
   DetectionStep step{mProminence.data(), mShortOnLong.data(), mBlend.data(), mThresholdMap.data(),

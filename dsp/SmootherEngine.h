@@ -47,6 +47,13 @@ struct NeighbourRanges {
   std::array<std::uint64_t, N> rightEnd{};
 };
 
+// Sizes of the two parts of each neighbourhood, as floats (0 for an empty part).
+template <std::size_t N>
+struct NeighbourCounts {
+  std::array<float, N> left{};
+  std::array<float, N> right{};
+};
+
 enum HopStage : unsigned { kHopIdle = 0, kHopAnalysed = 1, kHopDetected = 2, kHopDesigned = 3 };
 
 class SmootherEngine {
@@ -145,6 +152,8 @@ private:
   LongArray mReleaseCoef{};
   NeighbourRanges<kSmootherLongBins> mLongRanges;
   NeighbourRanges<kSmootherShortBins> mShortRanges;
+  NeighbourCounts<kSmootherLongBins> mLongCounts;
+  NeighbourCounts<kSmootherShortBins> mShortCounts;
 
   // Signal history. The mono ring holds the last 2048 channel means; mMonoPos is
   // the next write position and so also the oldest sample. Each processed
