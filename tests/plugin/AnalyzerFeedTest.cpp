@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -206,7 +207,8 @@ TEST_F(AnalyzerFeedTest, ReaderNeverSeesAMixedFrame) {
     }
   });
   std::size_t readings = 0;
-  for (int i = 0; i < 20000; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (readings < 5000 && std::chrono::steady_clock::now() < deadline) {
     const SmootherAnalyzerReading r = feed.Read(fft);
     if (r.bandLevelDb[0] == 0.0f && r.maxReductionDb == 0.0f) continue;  // before the first
     ++readings;
@@ -220,5 +222,5 @@ TEST_F(AnalyzerFeedTest, ReaderNeverSeesAMixedFrame) {
   }
   stop = true;
   writer.join();
-  EXPECT_GT(readings, 0u);
+  EXPECT_EQ(readings, 5000u);
 }
