@@ -206,6 +206,15 @@ TEST_F(AnalyzerFeedTest, ReaderNeverSeesAMixedFrame) {
       ++n;
     }
   });
+  // Stops the writer also when an assertion below ends the test early.
+  struct Joiner {
+    std::atomic<bool>& stop;
+    std::thread& thread;
+    ~Joiner() {
+      stop = true;
+      thread.join();
+    }
+  } joiner{stop, writer};
   std::size_t readings = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (readings < 5000 && std::chrono::steady_clock::now() < deadline) {
@@ -220,7 +229,5 @@ TEST_F(AnalyzerFeedTest, ReaderNeverSeesAMixedFrame) {
     ASSERT_NEAR(r.maxReductionDb, expectedCut, 1e-3) << "level " << level;
     ASSERT_NEAR(r.bandReductionDb[100], expectedCut, 1e-3);
   }
-  stop = true;
-  writer.join();
   EXPECT_EQ(readings, 5000u);
 }
