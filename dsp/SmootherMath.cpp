@@ -146,6 +146,13 @@ using Approx1 = Approx<float, std::int32_t>;
 constexpr float kPowerFloor = 1e-20f;
 
 bool InLog10Range(float x) { return x >= 1.17549435e-38f && x <= 3.4028235e38f; }
+
+// True when every lane of a comparison mask is set.
+ELV_INLINE bool AllLanes(decltype(Lane8{} < Lane8{}) mask) {
+  std::int64_t parts[4];
+  std::memcpy(parts, &mask, sizeof parts);
+  return (parts[0] & parts[1] & parts[2] & parts[3]) == -1;
+}
 bool InExpRange(float x) { return x >= -80.0f && x <= 80.0f; }
 bool InSinCosRange(float x) { return x >= -8192.0f && x <= 8192.0f; }
 
@@ -181,11 +188,7 @@ void PowerToDb(const float* re, const float* im, float norm, float* out, std::si
     const Lane8 r = LanesAt<8>(re + k);
     const Lane8 i = LanesAt<8>(im + k);
     const Lane8 power = (i * i + r * r) * norm + kPowerFloor;
-    bool inRange = true;
-    for (int lane = 0; lane < 8; ++lane) {
-      inRange = inRange && InLog10Range(power[lane]);
-    }
-    if (inRange) {
+    if (AllLanes((power >= 1.17549435e-38f) & (power <= 3.4028235e38f))) {
       LanesAt<8>(out + k) = 10.0f * Approx8::Log10(power);
     } else {
       for (int lane = 0; lane < 8; ++lane) {
@@ -205,11 +208,7 @@ void PolarToRect(const float* logMag, const float* phase, float* outRe, float* o
   for (; k + 8 <= count; k += 8) {
     const Lane8 a = LanesAt<8>(logMag + k);
     const Lane8 p = LanesAt<8>(phase + k);
-    bool inRange = true;
-    for (int lane = 0; lane < 8; ++lane) {
-      inRange = inRange && InExpRange(a[lane]) && InSinCosRange(p[lane]);
-    }
-    if (inRange) {
+    if (AllLanes((a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f))) {
       const Lane8 r = Approx8::Exp(a);
       Lane8 s, c;
       Approx8::SinCos(p, s, c);
