@@ -148,7 +148,7 @@ constexpr float kPowerFloor = 1e-20f;
 bool InLog10Range(float x) { return x >= 1.17549435e-38f && x <= 3.4028235e38f; }
 
 // True when every lane of a comparison mask is set.
-ELV_INLINE bool AllLanes(decltype(Lane8{} < Lane8{}) mask) {
+ELV_INLINE bool AllLanes(const decltype(Lane8{} < Lane8{})& mask) {
   std::int64_t parts[4];
   std::memcpy(parts, &mask, sizeof parts);
   return (parts[0] & parts[1] & parts[2] & parts[3]) == -1;
