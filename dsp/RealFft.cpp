@@ -43,7 +43,8 @@ void ButterflyStageWide(float* re, float* im, const float* wr, const float* wi, 
 struct NarrowStage {
   using V = Lanes<8>::Vec;
 
-  static void Butterfly(V& aRe, V& aIm, V bRe, V bIm, V wRe, V wIm, V& outRe, V& outIm) {
+  static void Butterfly(V& aRe, V& aIm, const V& bRe, const V& bIm, const V& wRe, const V& wIm,
+                        V& outRe, V& outIm) {
     const V tRe = wRe * bRe - wIm * bIm;
     const V tIm = wRe * bIm + wIm * bRe;
     outRe = aRe - tRe;

@@ -115,10 +115,6 @@ ELV_SIMD_CLONES void Prominence(const NeighbourRanges<N>& ranges, const Neighbou
   }
 }
 
-// The per-bin step below takes vectors by value; it is internal and always
-// inlined, so the note about the vector calling convention does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 struct DetectionStep {
   float* prominence;  // in: the long grid's own prominence; out: after the blend
   const float* shortOnLong;

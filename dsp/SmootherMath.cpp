@@ -6,10 +6,6 @@
 
 #include "dsp/SimdLanes.h"
 
-// The helpers take and return vectors by value; they are internal and always
-// inlined, so the note about the vector calling convention does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace elvarossine::dsp {
 
 namespace {
@@ -22,22 +18,22 @@ template <typename T, typename U>
 struct Approx {
   using Mask = decltype(T{} < T{});  // bool, or a vector of 0 / -1
 
-  static ELV_INLINE T Select(Mask mask, T a, T b) { return mask ? a : b; }
-  static ELV_INLINE U Select2(Mask mask, U a, U b) { return mask ? a : b; }
+  static ELV_INLINE T Select(const Mask& mask, const T& a, const T& b) { return mask ? a : b; }
+  static ELV_INLINE U Select2(const Mask& mask, const U& a, const U& b) { return mask ? a : b; }
 
-  static ELV_INLINE U Bits(T x) {
+  static ELV_INLINE U Bits(const T& x) {
     U u;
     std::memcpy(&u, &x, sizeof u);
     return u;
   }
 
-  static ELV_INLINE T FromBits(U u) {
+  static ELV_INLINE T FromBits(const U& u) {
     T x;
     std::memcpy(&x, &u, sizeof x);
     return x;
   }
 
-  static ELV_INLINE U ToInt(T x) {  // toward zero
+  static ELV_INLINE U ToInt(const T& x) {  // toward zero
     if constexpr (sizeof(T) == sizeof(float)) {
       return static_cast<U>(x);
     } else {
@@ -45,7 +41,7 @@ struct Approx {
     }
   }
 
-  static ELV_INLINE T ToFloat(U x) {
+  static ELV_INLINE T ToFloat(const U& x) {
     if constexpr (sizeof(T) == sizeof(float)) {
       return static_cast<T>(x);
     } else {
@@ -55,7 +51,7 @@ struct Approx {
 
   // log10 of a positive normal x (frexp, then a polynomial for log(1+f) on
   // [sqrt(1/2) - 1, sqrt(2) - 1], with log10(e) and log10(2) split in two).
-  static ELV_INLINE T Log10(T x) {
+  static ELV_INLINE T Log10(const T& x) {
     const U bits = Bits(x);
     U e = ((bits >> 23) & 0xff) - 126;
     const T m = FromBits((bits & 0x007fffff) | 0x3f000000);  // [0.5, 1)
@@ -84,7 +80,7 @@ struct Approx {
   }
 
   // exp for |x| <= 80: x = n ln2 + r with |r| <= ln2/2, a polynomial for e^r.
-  static ELV_INLINE T Exp(T x) {
+  static ELV_INLINE T Exp(const T& x) {
     const T t = x * 1.44269504088896341f + 0.5f;
     T n = ToFloat(ToInt(t));
     n = Select(n > t, n - 1.0f, n);  // floor
@@ -103,7 +99,7 @@ struct Approx {
   }
 
   // sin and cos for |x| <= 8192: reduction by multiples of pi/4 in three parts.
-  static ELV_INLINE void SinCos(T x, T& s, T& c) {
+  static ELV_INLINE void SinCos(const T& x, T& s, T& c) {
     const auto negative = x < 0.0f;
     const T ax = Select(negative, -x, x);
     U j = ToInt(ax * 1.27323954473516f);
