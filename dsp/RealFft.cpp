@@ -37,6 +37,65 @@ void ButterflyStageWide(float* re, float* im, const float* wr, const float* wi, 
   }
 }
 
+// Two consecutive stages (half-sizes c and 2c) in one pass: the four elements
+// g+i, g+i+c, g+i+2c, g+i+3c pass through the stage-c butterflies, then the
+// stage-2c ones, exactly as in two separate passes.
+ELV_SIMD_CLONES
+void ButterflyStagePair(float* re, float* im, const float* stageCos, const float* stageSin,
+                        std::size_t m, std::size_t c, float s) {
+  using V = Lanes<8>::Vec;
+  const float* w1r = stageCos + (c - 1);
+  const float* w1i = stageSin + (c - 1);
+  const float* w2r = stageCos + (2 * c - 1);
+  const float* w2i = stageSin + (2 * c - 1);
+  for (std::size_t g = 0; g < m; g += 4 * c) {
+    for (std::size_t i = 0; i < c; i += 8) {
+      float* p0r = re + g + i;
+      float* p0i = im + g + i;
+      V x0r = LanesAt<8>(p0r), x0i = LanesAt<8>(p0i);
+      V x1r = LanesAt<8>(p0r + c), x1i = LanesAt<8>(p0i + c);
+      V x2r = LanesAt<8>(p0r + 2 * c), x2i = LanesAt<8>(p0i + 2 * c);
+      V x3r = LanesAt<8>(p0r + 3 * c), x3i = LanesAt<8>(p0i + 3 * c);
+      {
+        const V wr = LanesAt<8>(w1r + i);
+        const V wi = s * LanesAt<8>(w1i + i);
+        V tr = wr * x1r - wi * x1i;
+        V ti = wr * x1i + wi * x1r;
+        x1r = x0r - tr;
+        x1i = x0i - ti;
+        x0r = x0r + tr;
+        x0i = x0i + ti;
+        tr = wr * x3r - wi * x3i;
+        ti = wr * x3i + wi * x3r;
+        x3r = x2r - tr;
+        x3i = x2i - ti;
+        x2r = x2r + tr;
+        x2i = x2i + ti;
+      }
+      {
+        const V wr = LanesAt<8>(w2r + i);
+        const V wi = s * LanesAt<8>(w2i + i);
+        const V tr = wr * x2r - wi * x2i;
+        const V ti = wr * x2i + wi * x2r;
+        LanesAt<8>(p0r + 2 * c) = x0r - tr;
+        LanesAt<8>(p0i + 2 * c) = x0i - ti;
+        LanesAt<8>(p0r) = x0r + tr;
+        LanesAt<8>(p0i) = x0i + ti;
+      }
+      {
+        const V wr = LanesAt<8>(w2r + c + i);
+        const V wi = s * LanesAt<8>(w2i + c + i);
+        const V tr = wr * x3r - wi * x3i;
+        const V ti = wr * x3i + wi * x3r;
+        LanesAt<8>(p0r + 3 * c) = x1r - tr;
+        LanesAt<8>(p0i + 3 * c) = x1i - ti;
+        LanesAt<8>(p0r + c) = x1r + tr;
+        LanesAt<8>(p0i + c) = x1i + ti;
+      }
+    }
+  }
+}
+
 // The three stages with half-sizes 1, 2 and 4 on blocks of 16 elements, kept in
 // registers: each butterfly gathers its a and b lanes by a permutation, then does
 // exactly the scalar butterfly's operations.
@@ -237,7 +296,11 @@ void RealFftBase<N>::Transform(bool inverse) {
   float* im = mWorkIm.data();
   static_assert(kHalf % 16 == 0, "the first three stages work on blocks of 16");
   FirstThreeStages(re, im, mStageCos.data(), mStageSin.data(), kHalf, s);
-  for (std::size_t c = 8; c < kHalf; c *= 2) {
+  std::size_t c = 8;
+  for (; 2 * c < kHalf; c *= 4) {
+    ButterflyStagePair(re, im, mStageCos.data(), mStageSin.data(), kHalf, c, s);
+  }
+  if (c < kHalf) {
     ButterflyStageWide(re, im, mStageCos.data() + (c - 1), mStageSin.data() + (c - 1), kHalf, c, s);
   }
 }
