@@ -54,6 +54,10 @@ public:
   // inRe, inIm: 1025 floats each; output: 2048 floats. Scaled by 1/N so that it
   // undoes Forward. The imaginary parts given for bins 0 and 1024 are ignored.
   void Inverse(const float* inRe, const float* inIm, float* output);
+
+private:
+  std::array<float, kHalf> mMergedRe{};  // the inverse's merged bins before reordering
+  std::array<float, kHalf> mMergedIm{};
 };
 
 class RealFft512 : public RealFftBase<512> {
