@@ -12,6 +12,8 @@
 #include "plugin/OutputGuard.h"
 #include "plugin/StageFade.h"
 #include "presets/PresetEntry.h"
+#include "updates/UpdateCheck.h"
+#include "updates/UpdateCheckRunner.h"
 
 #include <array>
 #include <atomic>
@@ -39,6 +41,10 @@ public:
   elvarossine::dsp::SmootherSettings GetSmootherSettings() const;
   elvarossine::dsp::WidthSettings GetWidthSettings() const;
   elvarossine::dsp::LimiterSettings GetLimiterSettings() const;
+
+  // Main thread: the update check that the editor's update pill and settings menu use; it
+  // outlives every editor.
+  quistleden::updates::UpdateCheck* GetUpdateCheck() const { return mUpdateCheck.get(); }
 
   // Presets, all on the main thread (ElvarossinePresets.cpp). Failures are shown in the editor's
   // message boxes, which are dropped while the editor is closed.
@@ -134,6 +140,10 @@ private:
   int mHostTrackColor = -1;
   std::string mLastTitle;
   std::string mLastStatusText;
+  // The update check, shared with the runner's job, and the runner that drives it in the
+  // background (the program's only thread of its own).
+  std::shared_ptr<quistleden::updates::UpdateCheck> mUpdateCheck;
+  std::unique_ptr<quistleden::updates::UpdateCheckRunner> mUpdateRunner;
 
   // Preset bookkeeping.
   mutable std::mutex mPresetMutex;

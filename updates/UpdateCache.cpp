@@ -23,6 +23,8 @@ bool ToWholeInt64(double value, std::int64_t& out) {
 
 UpdateCache ReadUpdateCache(const std::filesystem::path& folder) {
   UpdateCache cache;
+  if (folder.empty())
+    return cache; // no folder known: nothing is ever read relative to the working folder
   const auto bytes = elvarossine::presets::ReadFileBounded(folder / kUpdateCacheFileName, kMaxUpdateCacheBytes);
   if (!bytes)
     return cache;
@@ -56,6 +58,8 @@ std::string UpdateCacheText(const UpdateCache& cache) {
 }
 
 bool WriteUpdateCache(const std::filesystem::path& folder, const UpdateCache& cache) {
+  if (folder.empty())
+    return false;
   return elvarossine::presets::WriteFileAtomically(folder / kUpdateCacheFileName, UpdateCacheText(cache));
 }
 

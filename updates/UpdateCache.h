@@ -22,13 +22,15 @@ struct UpdateCache {
   std::string feed;
 };
 
-// Missing, unreadable, oversized or malformed parts read as their defaults.
+// Missing, unreadable, oversized or malformed parts read as their defaults, as
+// does everything when the folder is empty (unknown).
 UpdateCache ReadUpdateCache(const std::filesystem::path& folder);
 
 // The file's exact bytes for this content: one JSON object on one line.
 std::string UpdateCacheText(const UpdateCache& cache);
 
-// Replaces "updates.json" in the folder atomically; true when it now holds the cache.
+// Replaces "updates.json" in the folder atomically; true when it now holds the
+// cache. An empty folder is never written to.
 bool WriteUpdateCache(const std::filesystem::path& folder, const UpdateCache& cache);
 
 } // namespace quistleden::updates

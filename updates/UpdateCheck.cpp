@@ -47,6 +47,8 @@ UpdateCheck::UpdateCheck(UpdateCheckConfig config) : mConfig(std::move(config)) 
 
 bool UpdateCheck::MarkerPresent() const {
   // Any entry of that name counts: a file, a folder, even a dangling link.
+  if (mConfig.folder.empty())
+    return false;
   std::error_code error;
   const auto status = std::filesystem::symlink_status(mConfig.folder / kUpdatesOffFileName, error);
   return !error && std::filesystem::exists(status);
@@ -97,6 +99,10 @@ bool UpdateCheck::IsEnabled() const {
 }
 
 void UpdateCheck::SetEnabled(bool on) {
+  if (mConfig.folder.empty()) {
+    Refresh(); // nowhere to keep the choice
+    return;
+  }
   const std::filesystem::path marker = mConfig.folder / kUpdatesOffFileName;
   if (on) {
     std::error_code ignored; // a marker that cannot go shows in the menu's tick

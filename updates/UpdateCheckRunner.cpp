@@ -43,12 +43,8 @@ UpdateCheckRunner::~UpdateCheckRunner() {
     }
   }
   mWake.notify_all();
-  if (mThread.joinable()) {
-    if (mThread.get_id() == std::this_thread::get_id())
-      mThread.detach(); // misuse from the job itself: joining would never return
-    else
-      mThread.join();
-  }
+  if (mThread.joinable())
+    mThread.join();
 }
 
 bool UpdateCheckRunner::WaitForStop(Clock::time_point until) {

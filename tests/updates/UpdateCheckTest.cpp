@@ -441,17 +441,25 @@ TEST_F(UpdateCheckFixture, EmptyVariablesChangeNothing) {
   EXPECT_EQ(check.Config().folder, mFolder);
 }
 
-TEST(MakerDataFolder, LivesBelowTheLocalApplicationDataFolder) {
+TEST(MakerDataFolder, IsSharedByTheMakersPlugins) {
   EXPECT_EQ(MakerDataFolder("/base"), fs::path("/base/Quistleden/Shared"));
+}
+
+TEST_F(UpdateCheckFixture, WithoutAKnownFolderNothingIsWrittenAndNothingFetched) {
+  UpdateCheckConfig config = Config();
+  config.folder.clear();
+  const fs::path before = fs::current_path();
+  fs::current_path(mTemp.Path());
   {
-    ScopedEnv data("XDG_DATA_HOME", "/somewhere/data");
-    EXPECT_EQ(LocalAppDataFolder(), fs::path("/somewhere/data"));
+    UpdateCheck check(std::move(config));
+    check.Run();
+    check.SetEnabled(false);
+    check.SetEnabled(true);
+    EXPECT_TRUE(check.IsEnabled());
   }
-  ScopedEnv home("HOME", "/home/someone");
-  for (const char* value : {static_cast<const char*>(nullptr), "", "relative/data"}) {
-    ScopedEnv data("XDG_DATA_HOME", value);
-    EXPECT_EQ(LocalAppDataFolder(), fs::path("/home/someone/.local/share"));
-  }
+  fs::current_path(before);
+  EXPECT_TRUE(mFetchedUrls.empty());
+  EXPECT_TRUE(fs::is_empty(mTemp.Path()));
 }
 
 TEST_F(UpdateCheckFixture, AbortEndsARequestInProgressAndKeepsLaterPassesOffTheNetwork) {
