@@ -137,15 +137,16 @@ void Elvarossine::ApplyPreset(const PresetEntry& entry, bool isFactory)
 
     // One gesture over all parameters, so that the host records the load as one edit.
     // Sending a value sets the parameter from its normalised form, which can move
-    // it by a few units in the last place; the preset's exact values are put back
-    // so that loading, saving and loading again never drifts.
+    // it by a few units in the last place (and the editor's hook may move a linked
+    // partner with it); the preset's exact values are put back afterwards, so that
+    // loading, saving and loading again never drifts.
     const std::vector<double> loaded = GetParamValues();
     for (int i = 0; i < kNumParams; ++i)
         BeginInformHostOfParamChange(i);
-    for (int i = 0; i < kNumParams; ++i) {
+    for (int i = 0; i < kNumParams; ++i)
         SendParameterValueFromUI(i, GetParam(i)->ToNormalized(loaded[i]));
+    for (int i = 0; i < kNumParams; ++i)
         GetParam(i)->Set(loaded[i]);
-    }
     for (int i = 0; i < kNumParams; ++i)
         EndInformHostOfParamChange(i);
     SendCurrentParamValuesFromDelegate();
