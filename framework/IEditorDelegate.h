@@ -16,12 +16,21 @@ class IGraphics;
 
 class IParam;
 
+// Message boxes of the editor: the buttons offered and the answer given.
+enum EMsgBoxType { kMB_OK = 0, kMB_YESNO = 4 };
+enum EMsgBoxResult { kNoResult = 0, kOK = 1, kYES = 6, kNO = 7 };
+// Receives the answer of a message box, on the main thread, once the user has answered.
+using MsgBoxCompletionHandlerFunc = std::function<void(EMsgBoxResult result)>;
+
 class IEditorDelegate {
 public:
   // Builds the editor's graphics object; installed by the plug-in, called when the view opens.
   using MakeGraphicsFunc = std::function<std::unique_ptr<igraphics::IGraphics>()>;
   // Lays out the controls on a fresh graphics object.
   using LayoutFunc = std::function<void(igraphics::IGraphics* pGraphics)>;
+  // Shows a message box in the open editor (see ShowMessageBox).
+  using ShowMessageBoxFunc =
+      std::function<void(const char* text, const char* caption, EMsgBoxType type, MsgBoxCompletionHandlerFunc completion)>;
 
   IEditorDelegate() = default;
   IEditorDelegate(const IEditorDelegate&) = delete;
@@ -58,8 +67,24 @@ public:
     mEditorHeight = height;
   }
 
+  // Main thread: shows a message box in the open editor. The answer arrives later through the
+  // completion (never by blocking). While no editor is open the message is dropped and the
+  // completion is never called; a box still open when the editor closes goes with its completion.
+  void ShowMessageBox(const char* text, const char* caption, EMsgBoxType type,
+                      MsgBoxCompletionHandlerFunc completion = nullptr) {
+    if (mShowMessageBoxFunc)
+      mShowMessageBoxFunc(text, caption, type, std::move(completion));
+  }
+  // Whether ShowMessageBox has an editor to show its box in.
+  bool CanShowMessageBox() const { return static_cast<bool>(mShowMessageBoxFunc); }
+  // Main thread: shows every parameter's current value in the open editor's controls; nothing
+  // while no editor is open.
+  virtual void SendCurrentParamValuesFromDelegate() {}
+
   MakeGraphicsFunc mMakeGraphicsFunc;
   LayoutFunc mLayoutFunc;
+  // Installed by the editor while it is open, removed when it closes.
+  ShowMessageBoxFunc mShowMessageBoxFunc;
 
 private:
   int mEditorWidth = 0;

@@ -11,12 +11,14 @@
 #include "plugin/ElvarossineConfig.h"
 #include "plugin/OutputGuard.h"
 #include "plugin/StageFade.h"
+#include "presets/PresetEntry.h"
 #include "updates/UpdateCheck.h"
 #include "updates/UpdateCheckRunner.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,8 +46,36 @@ public:
   // outlives every editor.
   quistleden::updates::UpdateCheck* GetUpdateCheck() const { return mUpdateCheck.get(); }
 
+  // Presets, all on the main thread (ElvarossinePresets.cpp). Failures are shown in the editor's
+  // message boxes, which are dropped while the editor is closed.
+  std::filesystem::path GetUserPresetFolder() const;
+  // The user presets, read afresh; empty on any failure.
+  std::vector<elvarossine::presets::PresetEntry> GetUserPresets() const;
+  void LoadFactoryPreset(const std::string& name);
+  void LoadUserPreset(const elvarossine::presets::PresetEntry& entry);
+  // Saves at once, or leaves a save with the replace question for the next idle call.
+  void RequestSavePreset(const std::string& name);
+  void SavePreset(const std::string& name, bool askBeforeReplacing);
+  // Idle work: runs the save that RequestSavePreset left, asking before replacing.
+  void RunPendingPresetSave();
+  void DeletePreset(const elvarossine::presets::PresetEntry& entry);
+  std::string GetCurrentPresetName() const;
+  bool IsCurrentPresetFactory() const;
+  // The modified mark the preset bar shows.
+  bool IsCurrentPresetShownModified() const { return mPresetModified || mModifiedAfterSnapshot; }
+  // Every parameter's value in its own units, in parameter order.
+  std::vector<double> GetParamValues() const;
+
 private:
   friend class ElvarossineTestAccess;
+
+  void ApplyPreset(const elvarossine::presets::PresetEntry& entry, bool isFactory);
+  void DoLoadUserPreset(const elvarossine::presets::PresetEntry& entry);
+  void DoSavePreset(const std::string& name, bool askBeforeReplacing);
+  // Makes the trimmed name current, takes the state and writes it; rolls back on failure.
+  void WriteUserPreset(const std::string& trimmedName);
+  void DoDeletePreset(const elvarossine::presets::PresetEntry& entry);
+  void ShowPresetMessage(const std::string& text, const char* caption);
 
   // Audio thread, after the Smoother stage's chunks of a block in which it ran.
   void CaptureSmootherAnalyzer();
