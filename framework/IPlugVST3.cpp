@@ -244,6 +244,7 @@ tresult PLUGIN_API IPlugVST3::setState(IBStream* state) {
     for (;;) {
       int32 got = 0;
       const tresult r = state->read(buffer, static_cast<int32>(sizeof(buffer)), &got);
+      got = std::min(got, static_cast<int32>(sizeof(buffer))); // a stream that claims more than it had room for
       if (got > 0) {
         if (chunk.Size() + got > kMaxStateBytes)
           return kResultFalse;
@@ -276,7 +277,8 @@ tresult PLUGIN_API IPlugVST3::getState(IBStream* state) {
     int written = 0;
     while (written < chunk.Size()) {
       int32 n = 0;
-      if (state->write(chunk.GetData() + written, chunk.Size() - written, &n) != kResultOk || n <= 0)
+      if (state->write(chunk.GetData() + written, chunk.Size() - written, &n) != kResultOk || n <= 0 ||
+          n > chunk.Size() - written)
         return kResultFalse;
       written += n;
     }
