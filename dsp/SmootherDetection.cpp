@@ -17,7 +17,6 @@ constexpr float kEmptySideMean = -1e9f;
 constexpr float kMaxTargetDb = 20.0f;
 constexpr float kSilentAttenuation = 0.000001f;
 
-// out[i] = ring[(start + i) mod ringSize] * window[i]: the ring in time order, windowed.
 // out[i] = a[i] * b[i].
 ELV_SIMD_CLONES
 void Multiply(const float* a, const float* b, std::size_t count, float* out) {
