@@ -111,12 +111,14 @@ ELV_ALWAYS_INLINE void FirRunPairWith(const float* window, const float* kernelA,
 
 // One version per instruction set, chosen once when the library is loaded. None
 // of these targets has fused multiply-add, so every version rounds alike.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ELV_SIMD_BASELINE)
 
+#if !defined(ELV_SIMD_NO_AVX512)
 static __attribute__((target("avx512f"))) void FirRunImpl(const float* window, const float* kernel,
                                                float* out, std::size_t count) {
   FirRunWith<16, 8>(window, kernel, out, count);
 }
+#endif
 static __attribute__((target("avx2"))) void FirRunImpl(const float* window, const float* kernel, float* out,
                                             std::size_t count) {
   FirRunWith<8, 8>(window, kernel, out, count);
@@ -126,11 +128,13 @@ static __attribute__((target("default"))) void FirRunImpl(const float* window, c
   FirRunWith<4, 8>(window, kernel, out, count);
 }
 
+#if !defined(ELV_SIMD_NO_AVX512)
 static __attribute__((target("avx512f"))) void FirRunPairImpl(const float* window, const float* kernelA,
                                                    const float* kernelB, float* outA, float* outB,
                                                    std::size_t count) {
   FirRunPairWith<16, 8>(window, kernelA, kernelB, outA, outB, count);
 }
+#endif
 static __attribute__((target("avx2"))) void FirRunPairImpl(const float* window, const float* kernelA,
                                                 const float* kernelB, float* outA, float* outB,
                                                 std::size_t count) {
@@ -155,12 +159,12 @@ void FirRunPair(const float* window, const float* kernelA, const float* kernelB,
 #else
 
 void FirRun(const float* window, const float* kernel, float* out, std::size_t count) {
-  FirRunWith<4, 4>(window, kernel, out, count);
+  FirRunWith<4, 8>(window, kernel, out, count);
 }
 
 void FirRunPair(const float* window, const float* kernelA, const float* kernelB, float* outA,
                 float* outB, std::size_t count) {
-  FirRunPairWith<4, 4>(window, kernelA, kernelB, outA, outB, count);
+  FirRunPairWith<4, 6>(window, kernelA, kernelB, outA, outB, count);
 }
 
 #endif
