@@ -89,7 +89,7 @@ inline float Limiter::Excess(float peak) const noexcept
   // infinite level turns the detectors' state into NaN for good; the largest float keeps
   // every level finite.
   const float level = std::min(peak * mMakeupGain, FLT_MAX);
-  return level > mCeilingReference ? ToDb(std::min(level * mInverseCeilingReference, FLT_MAX)) : 0.0f;
+  return level > mCeilingReference ? std::max(0.0f, ToDb(std::min(level * mInverseCeilingReference, FLT_MAX))) : 0.0f;
 }
 
 inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept
