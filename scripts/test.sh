@@ -10,5 +10,10 @@ cmake --build "$build" -j"$(nproc)"
 cache="$(mktemp -d)"
 trap 'rm -rf "$cache"' EXIT
 export XDG_CACHE_HOME="$cache"
+# Plug-in instances made by tests check for updates in the background: the opt-out marker in a
+# throw-away maker folder keeps them off the network and out of the user's folders.
+mkdir -p "$cache/maker"
+: > "$cache/maker/updates-off"
+export QUISTLEDEN_DATA_FOLDER="$cache/maker"
 xvfb-run -a -s "-screen 0 1920x1200x24" \
   ctest --test-dir "$build" --output-on-failure --timeout 600 -j"$(nproc)"

@@ -1,0 +1,354 @@
+#include "dsp/RealFft.h"
+
+#include <cmath>
+
+#include "dsp/SimdLanes.h"
+
+namespace elvarossine::dsp {
+
+namespace {
+
+// One stage of the complex transform for half-sizes of at least 8: the
+// butterflies of a stage are independent, so eight run side by side, each with
+// exactly the operations of the scalar butterfly.
+ELV_SIMD_CLONES
+void ButterflyStageWide(float* re, float* im, const float* wr, const float* wi, std::size_t m,
+                        std::size_t c, float s) {
+  using V = Lanes<8>::Vec;
+  for (std::size_t g = 0; g < m; g += 2 * c) {
+    float* aRe = re + g;
+    float* aIm = im + g;
+    float* bRe = re + g + c;
+    float* bIm = im + g + c;
+    for (std::size_t i = 0; i < c; i += 8) {
+      const V wRe = LanesAt<8>(wr + i);
+      const V wIm = s * LanesAt<8>(wi + i);
+      const V xRe = LanesAt<8>(bRe + i);
+      const V xIm = LanesAt<8>(bIm + i);
+      const V tRe = wRe * xRe - wIm * xIm;
+      const V tIm = wRe * xIm + wIm * xRe;
+      const V yRe = LanesAt<8>(aRe + i);
+      const V yIm = LanesAt<8>(aIm + i);
+      LanesAt<8>(bRe + i) = yRe - tRe;
+      LanesAt<8>(bIm + i) = yIm - tIm;
+      LanesAt<8>(aRe + i) = yRe + tRe;
+      LanesAt<8>(aIm + i) = yIm + tIm;
+    }
+  }
+}
+
+// Two consecutive stages (half-sizes c and 2c) in one pass: the four elements
+// g+i, g+i+c, g+i+2c, g+i+3c pass through the stage-c butterflies, then the
+// stage-2c ones, exactly as in two separate passes.
+ELV_SIMD_CLONES
+void ButterflyStagePair(float* re, float* im, const float* stageCos, const float* stageSin,
+                        std::size_t m, std::size_t c, float s) {
+  using V = Lanes<8>::Vec;
+  const float* w1r = stageCos + (c - 1);
+  const float* w1i = stageSin + (c - 1);
+  const float* w2r = stageCos + (2 * c - 1);
+  const float* w2i = stageSin + (2 * c - 1);
+  for (std::size_t g = 0; g < m; g += 4 * c) {
+    for (std::size_t i = 0; i < c; i += 8) {
+      float* p0r = re + g + i;
+      float* p0i = im + g + i;
+      V x0r = LanesAt<8>(p0r), x0i = LanesAt<8>(p0i);
+      V x1r = LanesAt<8>(p0r + c), x1i = LanesAt<8>(p0i + c);
+      V x2r = LanesAt<8>(p0r + 2 * c), x2i = LanesAt<8>(p0i + 2 * c);
+      V x3r = LanesAt<8>(p0r + 3 * c), x3i = LanesAt<8>(p0i + 3 * c);
+      {
+        const V wr = LanesAt<8>(w1r + i);
+        const V wi = s * LanesAt<8>(w1i + i);
+        V tr = wr * x1r - wi * x1i;
+        V ti = wr * x1i + wi * x1r;
+        x1r = x0r - tr;
+        x1i = x0i - ti;
+        x0r = x0r + tr;
+        x0i = x0i + ti;
+        tr = wr * x3r - wi * x3i;
+        ti = wr * x3i + wi * x3r;
+        x3r = x2r - tr;
+        x3i = x2i - ti;
+        x2r = x2r + tr;
+        x2i = x2i + ti;
+      }
+      {
+        const V wr = LanesAt<8>(w2r + i);
+        const V wi = s * LanesAt<8>(w2i + i);
+        const V tr = wr * x2r - wi * x2i;
+        const V ti = wr * x2i + wi * x2r;
+        LanesAt<8>(p0r + 2 * c) = x0r - tr;
+        LanesAt<8>(p0i + 2 * c) = x0i - ti;
+        LanesAt<8>(p0r) = x0r + tr;
+        LanesAt<8>(p0i) = x0i + ti;
+      }
+      {
+        const V wr = LanesAt<8>(w2r + c + i);
+        const V wi = s * LanesAt<8>(w2i + c + i);
+        const V tr = wr * x3r - wi * x3i;
+        const V ti = wr * x3i + wi * x3r;
+        LanesAt<8>(p0r + 3 * c) = x1r - tr;
+        LanesAt<8>(p0i + 3 * c) = x1i - ti;
+        LanesAt<8>(p0r + c) = x1r + tr;
+        LanesAt<8>(p0i + c) = x1i + ti;
+      }
+    }
+  }
+}
+
+// The three stages with half-sizes 1, 2 and 4 on blocks of 16 elements, kept in
+// registers: each butterfly gathers its a and b lanes by a permutation, then does
+// exactly the scalar butterfly's operations.
+struct NarrowStage {
+  using V = Lanes<8>::Vec;
+
+  static void Butterfly(V& aRe, V& aIm, const V& bRe, const V& bIm, const V& wRe, const V& wIm,
+                        V& outRe, V& outIm) {
+    const V tRe = wRe * bRe - wIm * bIm;
+    const V tIm = wRe * bIm + wIm * bRe;
+    outRe = aRe - tRe;
+    outIm = aIm - tIm;
+    aRe = aRe + tRe;
+    aIm = aIm + tIm;
+  }
+};
+
+ELV_SIMD_CLONES
+void FirstThreeStages(float* re, float* im, const float* stageCos, const float* stageSin,
+                      std::size_t m, float s) {
+  using V = Lanes<8>::Vec;
+  // Stage c uses the twiddles at stageCos[c - 1 ...]; lanes repeat them per group.
+  const float c1 = stageCos[0];
+  const float s1 = s * stageSin[0];
+  const V w1Re = {c1, c1, c1, c1, c1, c1, c1, c1};
+  const V w1Im = {s1, s1, s1, s1, s1, s1, s1, s1};
+  const V w2Re = {stageCos[1], stageCos[2], stageCos[1], stageCos[2],
+                  stageCos[1], stageCos[2], stageCos[1], stageCos[2]};
+  const float s21 = s * stageSin[1];
+  const float s22 = s * stageSin[2];
+  const V w2Im = {s21, s22, s21, s22, s21, s22, s21, s22};
+  const V w4Re = {stageCos[3], stageCos[4], stageCos[5], stageCos[6],
+                  stageCos[3], stageCos[4], stageCos[5], stageCos[6]};
+  const float s41 = s * stageSin[3];
+  const float s42 = s * stageSin[4];
+  const float s43 = s * stageSin[5];
+  const float s44 = s * stageSin[6];
+  const V w4Im = {s41, s42, s43, s44, s41, s42, s43, s44};
+  for (std::size_t b = 0; b < m; b += 16) {
+    V x0 = LanesAt<8>(re + b);
+    V x1 = LanesAt<8>(re + b + 8);
+    V y0 = LanesAt<8>(im + b);
+    V y1 = LanesAt<8>(im + b + 8);
+    V pRe, pIm, qRe, qIm;
+    // Half-size 1: a = even elements, b = odd elements.
+    pRe = ELV_SHUFFLE2(x0, x1, 0, 2, 4, 6, 8, 10, 12, 14);
+    pIm = ELV_SHUFFLE2(y0, y1, 0, 2, 4, 6, 8, 10, 12, 14);
+    NarrowStage::Butterfly(pRe, pIm, ELV_SHUFFLE2(x0, x1, 1, 3, 5, 7, 9, 11, 13, 15),
+                           ELV_SHUFFLE2(y0, y1, 1, 3, 5, 7, 9, 11, 13, 15), w1Re, w1Im, qRe, qIm);
+    x0 = ELV_SHUFFLE2(pRe, qRe, 0, 8, 1, 9, 2, 10, 3, 11);
+    x1 = ELV_SHUFFLE2(pRe, qRe, 4, 12, 5, 13, 6, 14, 7, 15);
+    y0 = ELV_SHUFFLE2(pIm, qIm, 0, 8, 1, 9, 2, 10, 3, 11);
+    y1 = ELV_SHUFFLE2(pIm, qIm, 4, 12, 5, 13, 6, 14, 7, 15);
+    // Half-size 2.
+    pRe = ELV_SHUFFLE2(x0, x1, 0, 1, 4, 5, 8, 9, 12, 13);
+    pIm = ELV_SHUFFLE2(y0, y1, 0, 1, 4, 5, 8, 9, 12, 13);
+    NarrowStage::Butterfly(pRe, pIm, ELV_SHUFFLE2(x0, x1, 2, 3, 6, 7, 10, 11, 14, 15),
+                           ELV_SHUFFLE2(y0, y1, 2, 3, 6, 7, 10, 11, 14, 15), w2Re, w2Im, qRe, qIm);
+    x0 = ELV_SHUFFLE2(pRe, qRe, 0, 1, 8, 9, 2, 3, 10, 11);
+    x1 = ELV_SHUFFLE2(pRe, qRe, 4, 5, 12, 13, 6, 7, 14, 15);
+    y0 = ELV_SHUFFLE2(pIm, qIm, 0, 1, 8, 9, 2, 3, 10, 11);
+    y1 = ELV_SHUFFLE2(pIm, qIm, 4, 5, 12, 13, 6, 7, 14, 15);
+    // Half-size 4.
+    pRe = ELV_SHUFFLE2(x0, x1, 0, 1, 2, 3, 8, 9, 10, 11);
+    pIm = ELV_SHUFFLE2(y0, y1, 0, 1, 2, 3, 8, 9, 10, 11);
+    NarrowStage::Butterfly(pRe, pIm, ELV_SHUFFLE2(x0, x1, 4, 5, 6, 7, 12, 13, 14, 15),
+                           ELV_SHUFFLE2(y0, y1, 4, 5, 6, 7, 12, 13, 14, 15), w4Re, w4Im, qRe, qIm);
+    LanesAt<8>(re + b) = ELV_SHUFFLE2(pRe, qRe, 0, 1, 2, 3, 8, 9, 10, 11);
+    LanesAt<8>(re + b + 8) = ELV_SHUFFLE2(pRe, qRe, 4, 5, 6, 7, 12, 13, 14, 15);
+    LanesAt<8>(im + b) = ELV_SHUFFLE2(pIm, qIm, 0, 1, 2, 3, 8, 9, 10, 11);
+    LanesAt<8>(im + b + 8) = ELV_SHUFFLE2(pIm, qIm, 4, 5, 6, 7, 12, 13, 14, 15);
+  }
+}
+
+// The split into the spectrum of the real signal, bins 1 ... m-1: lanes hold
+// consecutive bins k (A = Z[k]) with the mirrored Z[m-k] reversed into place.
+ELV_SIMD_CLONES
+void SplitForward(const float* zRe, const float* zIm, const float* cosT, const float* sinT,
+                  std::size_t m, float* outRe, float* outIm) {
+  using V = Lanes<8>::Vec;
+  std::size_t k = 1;
+  for (; k + 8 <= m; k += 8) {
+    const V aRe = LanesAt<8>(zRe + k);
+    const V aIm = LanesAt<8>(zIm + k);
+    const V mirRe = LanesAt<8>(zRe + m - k - 7);
+    const V mirIm = LanesAt<8>(zIm + m - k - 7);
+    const V bRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
+    const V bIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+    const V c = LanesAt<8>(cosT + k);
+    const V s = LanesAt<8>(sinT + k);
+    const V g = (aIm + bIm) * 0.5f;
+    const V h = (aRe - bRe) * -0.5f;
+    LanesAt<8>(outRe + k) = (aRe + bRe) * 0.5f + c * g - s * h;
+    LanesAt<8>(outIm + k) = (aIm - bIm) * 0.5f + c * h + s * g;
+  }
+  for (; k < m; ++k) {
+    const float aRe = zRe[k];
+    const float aIm = zIm[k];
+    const float bRe = zRe[m - k];
+    const float bIm = zIm[m - k];
+    const float c = cosT[k];
+    const float s = sinT[k];
+    const float g = (aIm + bIm) * 0.5f;
+    const float h = (aRe - bRe) * -0.5f;
+    outRe[k] = (aRe + bRe) * 0.5f + c * g - s * h;
+    outIm[k] = (aIm - bIm) * 0.5f + c * h + s * g;
+  }
+}
+
+// The inverse's merge of bins i and m-i for i = 1 ... m-1, in natural order.
+ELV_SIMD_CLONES
+void MergeInverse(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
+                  std::size_t m, float* outRe, float* outIm) {
+  using V = Lanes<8>::Vec;
+  std::size_t i = 1;
+  for (; i + 8 <= m; i += 8) {
+    const V pRe = LanesAt<8>(inRe + i);
+    const V pIm = LanesAt<8>(inIm + i);
+    const V mirRe = LanesAt<8>(inRe + m - i - 7);
+    const V mirIm = LanesAt<8>(inIm + m - i - 7);
+    const V qRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
+    const V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+    const V c = LanesAt<8>(cosT + i);
+    const V s = -LanesAt<8>(sinT + i);
+    const V l = (pRe - qRe) * 0.5f;
+    const V n = (pIm + qIm) * 0.5f;
+    LanesAt<8>(outRe + i) = (pRe + qRe) * 0.5f - (s * l + c * n);
+    LanesAt<8>(outIm + i) = c * l - s * n + (pIm - qIm) * 0.5f;
+  }
+  for (; i < m; ++i) {
+    const float pRe = inRe[i];
+    const float qRe = inRe[m - i];
+    const float pIm = inIm[i];
+    const float qIm = inIm[m - i];
+    const float c = cosT[i];
+    const float s = -sinT[i];
+    const float l = (pRe - qRe) * 0.5f;
+    const float n = (pIm + qIm) * 0.5f;
+    outRe[i] = (pRe + qRe) * 0.5f - (s * l + c * n);
+    outIm[i] = c * l - s * n + (pIm - qIm) * 0.5f;
+  }
+}
+
+// output[2j] = re[j] * scale, output[2j+1] = im[j] * scale.
+ELV_SIMD_CLONES
+void InterleaveScaled(const float* re, const float* im, float scale, std::size_t m, float* output) {
+  using V = Lanes<8>::Vec;
+  for (std::size_t j = 0; j < m; j += 8) {
+    const V r = LanesAt<8>(re + j) * scale;
+    const V q = LanesAt<8>(im + j) * scale;
+    LanesAt<8>(output + 2 * j) = ELV_SHUFFLE2(r, q, 0, 8, 1, 9, 2, 10, 3, 11);
+    LanesAt<8>(output + 2 * j + 8) = ELV_SHUFFLE2(r, q, 4, 12, 5, 13, 6, 14, 7, 15);
+  }
+}
+
+constexpr std::size_t Log2Of(std::size_t n) {
+  std::size_t bits = 0;
+  while ((std::size_t{1} << bits) < n) {
+    ++bits;
+  }
+  return bits;
+}
+
+}  // namespace
+
+template <std::size_t N>
+void RealFftBase<N>::Init() {
+  constexpr std::size_t bits = Log2Of(kHalf);
+  for (std::size_t m = 0; m < kHalf; ++m) {
+    std::uint64_t reversed = 0;
+    for (std::size_t b = 0; b < bits; ++b) {
+      if ((m >> b) & 1u) {
+        reversed |= std::uint64_t{1} << (bits - 1 - b);
+      }
+    }
+    mBitReverse[m] = reversed;
+  }
+  const double step = -2.0 * 3.14159265358979323846 * (1.0 / static_cast<double>(N));
+  for (std::size_t j = 0; j < kHalf; ++j) {
+    mCos[j] = static_cast<float>(std::cos(static_cast<double>(j) * step));
+    mSin[j] = static_cast<float>(std::sin(static_cast<double>(j) * step));
+  }
+  for (std::size_t c = 1; c < kHalf; c *= 2) {
+    const std::size_t d = kHalf / (2 * c);
+    for (std::size_t i = 0; i < c; ++i) {
+      mStageCos[c - 1 + i] = mCos[2 * d * i];
+      mStageSin[c - 1 + i] = mSin[2 * d * i];
+    }
+  }
+  mWorkRe.fill(0.0f);
+  mWorkIm.fill(0.0f);
+}
+
+template <std::size_t N>
+void RealFftBase<N>::Transform(bool inverse) {
+  const float s = inverse ? -1.0f : 1.0f;
+  float* re = mWorkRe.data();
+  float* im = mWorkIm.data();
+  static_assert(kHalf % 16 == 0, "the first three stages work on blocks of 16");
+  FirstThreeStages(re, im, mStageCos.data(), mStageSin.data(), kHalf, s);
+  std::size_t c = 8;
+  for (; 2 * c < kHalf; c *= 4) {
+    ButterflyStagePair(re, im, mStageCos.data(), mStageSin.data(), kHalf, c, s);
+  }
+  if (c < kHalf) {
+    ButterflyStageWide(re, im, mStageCos.data() + (c - 1), mStageSin.data() + (c - 1), kHalf, c, s);
+  }
+}
+
+template <std::size_t N>
+void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
+  for (std::size_t m = 0; m < kHalf; ++m) {
+    const std::size_t n = static_cast<std::size_t>(mBitReverse[m]);
+    mWorkRe[m] = input[2 * n];
+    mWorkIm[m] = input[2 * n + 1];
+  }
+  Transform(false);
+  const float* zRe = mWorkRe.data();
+  const float* zIm = mWorkIm.data();
+  outRe[0] = zRe[0] + zIm[0];
+  outIm[0] = 0.0f;
+  outRe[kHalf] = zRe[0] - zIm[0];
+  outIm[kHalf] = 0.0f;
+  SplitForward(zRe, zIm, mCos.data(), mSin.data(), kHalf, outRe, outIm);
+}
+
+void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
+  // Merged bins in natural order first (index 0 from DC and Nyquist, whose
+  // imaginary parts count as 0), then into bit-reversed order.
+  float* mergedRe = mMergedRe.data();
+  float* mergedIm = mMergedIm.data();
+  {
+    const float pRe = inRe[0];
+    const float qRe = inRe[kHalf];
+    const float c = mCos[0];
+    const float s = -mSin[0];
+    const float l = (pRe - qRe) * 0.5f;
+    const float n = (0.0f + 0.0f) * 0.5f;
+    mergedRe[0] = (pRe + qRe) * 0.5f - (s * l + c * n);
+    mergedIm[0] = c * l - s * n + (0.0f - 0.0f) * 0.5f;
+  }
+  MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
+  for (std::size_t i = 0; i < kHalf; ++i) {
+    const std::size_t at = static_cast<std::size_t>(mBitReverse[i]);
+    mWorkRe[at] = mergedRe[i];
+    mWorkIm[at] = mergedIm[i];
+  }
+  Transform(true);
+  static_assert(kHalf % 8 == 0);
+  InterleaveScaled(mWorkRe.data(), mWorkIm.data(), 1.0f / static_cast<float>(kHalf), kHalf, output);
+}
+
+template class RealFftBase<2048>;
+template class RealFftBase<512>;
+
+}  // namespace elvarossine::dsp

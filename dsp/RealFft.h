@@ -1,0 +1,71 @@
+#pragma once
+
+// Fixed-size FFTs of real signals: a complex radix-2 decimation-in-time FFT of
+// half the length (even samples as real parts, odd samples as imaginary parts)
+// followed by the split into the spectrum of the real signal.
+//
+// Every instance carries its tables and its work array, built at construction,
+// so a transform allocates nothing and may run on the audio thread. A transform
+// writes the instance's work array: one instance serves one thread at a time.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace elvarossine::dsp {
+
+template <std::size_t N>
+class RealFftBase {
+public:
+  static constexpr std::size_t kSize = N;          // real length
+  static constexpr std::size_t kHalf = N / 2;      // complex length M
+  static constexpr std::size_t kBins = N / 2 + 1;  // spectrum bins 0 ... M
+
+  // Fills the bit-reversal and twiddle tables and clears the work array.
+  void Init();
+
+  // input: N floats; outRe, outIm: M+1 floats each. Unscaled:
+  // X[k] = sum x[n] e^(-2 pi i k n / N); bins 0 and M have an imaginary part of exactly 0.
+  void Forward(const float* input, float* outRe, float* outIm);
+
+  // Complex M-point transform in place on the work array, whose contents must
+  // already stand in bit-reversed order. No scaling.
+  void Transform(bool inverse);
+
+protected:
+  RealFftBase() { Init(); }
+
+  std::array<std::uint64_t, kHalf> mBitReverse{};
+  std::array<float, kHalf> mCos{};  // cos(-2 pi j / N)
+  std::array<float, kHalf> mSin{};  // sin(-2 pi j / N)
+  std::array<float, kHalf> mWorkRe{};
+  std::array<float, kHalf> mWorkIm{};
+  // The same twiddles that the complex transform reads from mCos/mSin (every
+  // second entry, step d per butterfly), laid out contiguously per stage so a
+  // stage's butterflies can run side by side. Stage with half-size c starts at c - 1.
+  std::array<float, kHalf> mStageCos{};
+  std::array<float, kHalf> mStageSin{};
+};
+
+class RealFft2048 : public RealFftBase<2048> {
+public:
+  RealFft2048() = default;
+
+  // inRe, inIm: 1025 floats each; output: 2048 floats. Scaled by 1/N so that it
+  // undoes Forward. The imaginary parts given for bins 0 and 1024 are ignored.
+  void Inverse(const float* inRe, const float* inIm, float* output);
+
+private:
+  std::array<float, kHalf> mMergedRe{};  // the inverse's merged bins before reordering
+  std::array<float, kHalf> mMergedIm{};
+};
+
+class RealFft512 : public RealFftBase<512> {
+public:
+  RealFft512() = default;
+};
+
+extern template class RealFftBase<2048>;
+extern template class RealFftBase<512>;
+
+}  // namespace elvarossine::dsp

@@ -1,0 +1,46 @@
+#pragma once
+
+// L floats side by side, for loops whose lanes are independent computations.
+// Plain GCC/Clang vector extensions: each lane does exactly the scalar
+// operations (the library is built without floating-point contraction, so a
+// multiply and an add stay two roundings), so a lane's result is bit-identical
+// to the scalar loop whatever instruction set runs it.
+
+#include <cstddef>
+
+namespace elvarossine::dsp {
+
+template <std::size_t L>
+struct Lanes {
+  typedef float Vec __attribute__((vector_size(L * sizeof(float))));
+  // The same vector at float alignment, for loads and stores at any index.
+  typedef float Unaligned __attribute__((vector_size(L * sizeof(float)), aligned(4), may_alias));
+};
+
+template <std::size_t L>
+inline const typename Lanes<L>::Unaligned& LanesAt(const float* p) {
+  return *reinterpret_cast<const typename Lanes<L>::Unaligned*>(p);
+}
+
+template <std::size_t L>
+inline typename Lanes<L>::Unaligned& LanesAt(float* p) {
+  return *reinterpret_cast<typename Lanes<L>::Unaligned*>(p);
+}
+
+// Lane permutation of two vectors by a constant index mask (indices 0 ... 2L-1).
+#if defined(__clang__)
+#define ELV_SHUFFLE2(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define ELV_SHUFFLE2(a, b, ...) \
+  __builtin_shuffle(a, b, (__attribute__((vector_size(sizeof(a)))) int){__VA_ARGS__})
+#endif
+
+// Builds a hot function for AVX-512, AVX2 and the SSE2 baseline and picks one
+// when the library is loaded.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ELV_SIMD_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define ELV_SIMD_CLONES
+#endif
+
+}  // namespace elvarossine::dsp

@@ -1,0 +1,151 @@
+// The smoother engine's audio path: history rings, the hop pipeline and the
+// 512-tap filtering with its crossfade between kernels.
+//
+// Per sample: every processed channel's sample (as float) enters its history,
+// their mean enters the mono ring, and the hop counter advances; on fixed hop
+// positions one heavy step runs (127 Analyze, 31 Detect, 63 design, 95 install).
+// The filter reads only the history and the two kernels, which change only when
+// a kernel is installed, so the samples between two installations are filtered
+// together as one run.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dsp/SmootherEngine.h"
+#include "dsp/SmootherFir.h"
+
+namespace elvarossine::dsp {
+
+namespace {
+
+constexpr unsigned kAnalyzePosition = 127;
+constexpr unsigned kDetectPosition = 31;
+constexpr unsigned kDesignPosition = 63;
+constexpr unsigned kInstallPosition = 95;
+constexpr float kQuietLevelDb = 0.01f;
+
+}  // namespace
+
+void SmootherEngine::Process(const double* const* inputs, double* const* outputs, int numChannels,
+                             int numFrames) {
+  if (numChannels <= 0 || numFrames <= 0 || inputs == nullptr || outputs == nullptr) {
+    return;
+  }
+  const std::size_t channels =
+      std::min<std::size_t>(static_cast<std::size_t>(numChannels), kSmootherMaxChannels);
+  const std::size_t total = static_cast<std::size_t>(numFrames);
+  for (std::size_t offset = 0; offset < total; offset += kChunkFrames) {
+    ProcessChunk(inputs, outputs, channels, offset, std::min(kChunkFrames, total - offset));
+  }
+  for (int c = static_cast<int>(kSmootherMaxChannels); c < numChannels; ++c) {
+    if (outputs[c] != inputs[c]) {
+      std::memmove(outputs[c], inputs[c], total * sizeof(double));
+    }
+  }
+}
+
+void SmootherEngine::ProcessChunk(const double* const* inputs, double* const* outputs,
+                                  std::size_t channels, std::size_t offset, std::size_t count) {
+  static_assert(kHistoryPad >= kFirOverread, "the filter's vector tail reads past the run");
+  if (mHistoryPos + count > kHistoryCapacity) {
+    for (auto& history : mChannelHistory) {
+      std::memmove(history.data(), history.data() + mHistoryPos - kHistoryKeep,
+                   kHistoryKeep * sizeof(float));
+    }
+    mHistoryPos = kHistoryKeep;
+  }
+
+  const float inverseChannels = 1.0f / static_cast<float>(channels);
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    float sum = 0.0f;
+    for (std::size_t c = 0; c < channels; ++c) {
+      const float x = static_cast<float>(inputs[c][offset + i]);
+      mChannelHistory[c][mHistoryPos + i] = x;
+      sum += x;
+    }
+    mMonoRing[mMonoPos] = sum * inverseChannels;
+    mMonoPos = (mMonoPos + 1) % kSmootherLongSize;
+
+    const unsigned h = mHopCounter;
+    mHopCounter = h + 1;
+    if (h == kAnalyzePosition) {
+      mHopCounter = 0;
+      Analyze();
+      mHopStage = kHopAnalysed;
+    } else if (mHopStage == kHopAnalysed && h == kDetectPosition) {
+      Detect();
+      mHopStage = kHopDetected;
+    } else if (mHopStage == kHopDetected && h == kDesignPosition) {
+      mQuiet = mLevel < kQuietLevelDb;
+      if (!mQuiet) {
+        DesignKernel();
+      }
+      mHopStage = kHopDesigned;
+    } else if (mHopStage == kHopDesigned && h == kInstallPosition) {
+      // The samples before this one still use the kernels as they were.
+      FilterRun(outputs, channels, offset, runStart, i);
+      runStart = i;
+      InstallKernel();
+      mHopStage = kHopIdle;
+      mCrossfadePos = 0;
+    }
+  }
+  FilterRun(outputs, channels, offset, runStart, count);
+  mHistoryPos += count;
+}
+
+// Filters chunk samples from ... to-1; sample j of the chunk sits at history
+// position mHistoryPos + j.
+void SmootherEngine::FilterRun(double* const* outputs, std::size_t channels, std::size_t offset,
+                               std::size_t from, std::size_t to) {
+  while (from < to) {
+    const bool fading = mCrossfadePos < kSmootherHop;
+    const std::size_t length =
+        fading ? std::min<std::size_t>(to - from, kSmootherHop - mCrossfadePos) : to - from;
+    for (std::size_t c = 0; c < channels; ++c) {
+      const float* current = mChannelHistory[c].data() + mHistoryPos + from;
+      const float* window = current - kHistoryKeep;
+      const float* y = current;
+      if (!mKernelIsIdentity) {
+        if (fading && !mPrevKernelIsIdentity) {
+          FirRunPair(window, mKernel.data(), mPrevKernel.data(), mCurrentOut.data(),
+                     mPreviousOut.data(), length);
+        } else {
+          FirRun(window, mKernel.data(), mCurrentOut.data(), length);
+        }
+        y = mCurrentOut.data();
+      }
+      double* out = outputs[c] + offset + from;
+      if (fading) {
+        const float* y0 = current;
+        if (!mPrevKernelIsIdentity) {
+          if (mKernelIsIdentity) {
+            FirRun(window, mPrevKernel.data(), mPreviousOut.data(), length);
+          }
+          y0 = mPreviousOut.data();
+        }
+        for (std::size_t j = 0; j < length; ++j) {
+          const float t = static_cast<float>(mCrossfadePos + j) * (1.0f / 128.0f);
+          float v = (y[j] - y0[j]) * t + y0[j];
+          if (!std::isfinite(v)) {
+            v = current[j];
+          }
+          out[j] = static_cast<double>(v);
+        }
+      } else {
+        for (std::size_t j = 0; j < length; ++j) {
+          const float v = std::isfinite(y[j]) ? y[j] : current[j];
+          out[j] = static_cast<double>(v);
+        }
+      }
+    }
+    if (fading) {
+      mCrossfadePos += static_cast<unsigned>(length);
+    }
+    from += length;
+  }
+}
+
+}  // namespace elvarossine::dsp

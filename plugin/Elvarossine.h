@@ -1,0 +1,157 @@
+#pragma once
+// The plug-in class: one object per insert in the host.
+//
+// Threads: the host's main thread constructs and destroys it and runs every hook that is not
+// marked otherwise; the audio thread runs ProcessBlock and everything below it.
+
+#include "dsp/Limiter.h"
+#include "dsp/SmootherEngine.h"
+#include "dsp/WidthProcessor.h"
+#include "framework/IPlugVST3.h"
+#include "plugin/ElvarossineConfig.h"
+#include "plugin/OutputGuard.h"
+#include "plugin/StageFade.h"
+#include "presets/PresetEntry.h"
+#include "updates/UpdateCheck.h"
+#include "updates/UpdateCheckRunner.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ElvarossineTestAccess;
+
+class Elvarossine final : public iplug::IPlugVST3 {
+public:
+  // Main thread, under the framework's creation lock.
+  explicit Elvarossine(const iplug::InstanceInfo& info);
+  // Main thread.
+  ~Elvarossine() override;
+
+  // Audio thread: the processing chain.
+  void ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, int nFrames) override;
+
+  // Settings records from the current parameter values (audio thread per block; OnReset).
+  elvarossine::dsp::SmootherSettings GetSmootherSettings() const;
+  elvarossine::dsp::WidthSettings GetWidthSettings() const;
+  elvarossine::dsp::LimiterSettings GetLimiterSettings() const;
+
+  // Main thread: the update check that the editor's update pill and settings menu use; it
+  // outlives every editor.
+  quistleden::updates::UpdateCheck* GetUpdateCheck() const { return mUpdateCheck.get(); }
+
+  // Presets, all on the main thread (ElvarossinePresets.cpp). Failures are shown in the editor's
+  // message boxes, which are dropped while the editor is closed.
+  std::filesystem::path GetUserPresetFolder() const;
+  // The user presets, read afresh; empty on any failure.
+  std::vector<elvarossine::presets::PresetEntry> GetUserPresets() const;
+  void LoadFactoryPreset(const std::string& name);
+  void LoadUserPreset(const elvarossine::presets::PresetEntry& entry);
+  // Saves at once, or leaves a save with the replace question for the next idle call.
+  void RequestSavePreset(const std::string& name);
+  void SavePreset(const std::string& name, bool askBeforeReplacing);
+  // Idle work: runs the save that RequestSavePreset left, asking before replacing.
+  void RunPendingPresetSave();
+  void DeletePreset(const elvarossine::presets::PresetEntry& entry);
+  std::string GetCurrentPresetName() const;
+  bool IsCurrentPresetFactory() const;
+  // The modified mark the preset bar shows.
+  bool IsCurrentPresetShownModified() const { return mPresetModified || mModifiedAfterSnapshot; }
+  // Every parameter's value in its own units, in parameter order.
+  std::vector<double> GetParamValues() const;
+
+private:
+  friend class ElvarossineTestAccess;
+
+  void ApplyPreset(const elvarossine::presets::PresetEntry& entry, bool isFactory);
+  void DoLoadUserPreset(const elvarossine::presets::PresetEntry& entry);
+  void DoSavePreset(const std::string& name, bool askBeforeReplacing);
+  // Makes the trimmed name current, takes the state and writes it; rolls back on failure.
+  void WriteUserPreset(const std::string& trimmedName);
+  void DoDeletePreset(const elvarossine::presets::PresetEntry& entry);
+  void ShowPresetMessage(const std::string& text, const char* caption);
+
+  // Audio thread, after the Smoother stage's chunks of a block in which it ran.
+  void CaptureSmootherAnalyzer();
+
+  void ResetAllStagesForGap();
+  void RunSmootherStage(int nIn, int nOut, int nFrames, bool bypass, iplug::sample** outputs);
+  void RunWidthStage(int nIn, int nOut, int nFrames, bool bypass, iplug::sample** outputs);
+  void RunLimiterStage(int nOut, int nFrames, bool bypass, bool editorOpen, iplug::sample** outputs, float& gainReductionDb,
+                       float& outputPeak);
+  bool ParamOn(int paramIdx) const { return GetParam(paramIdx)->Value() >= 0.5; }
+
+  // Processors and stage switching.
+  std::unique_ptr<elvarossine::dsp::SmootherEngine> mSmoother;
+  elvarossine::dsp::WidthProcessor mWidthProcessor;
+  elvarossine::dsp::Limiter mLimiter;
+  elvarossine::plugin::StageFade mSmootherFade;
+  // DELTA listening starts from the smoothed signal: a fade standing at "on" would play the
+  // removed part for the first 20 ms after construction.
+  elvarossine::plugin::StageFade mDeltaFade{1.0 / 960.0, 0.0, false, false};
+  elvarossine::plugin::StageFade mWidthFade;
+  elvarossine::plugin::StageFade mLimiterFade;
+  std::array<std::array<double, elvarossine::plugin::kProcessChunk>, elvarossine::plugin::kMaxChannels> mDryScratch{};
+  std::atomic<bool> mDeltaListening{false};
+  std::atomic<bool> mEditorOpen{false};
+  std::atomic<int> mDecidedWidthMode{elvarossine::dsp::kWidthDecisionNone};
+  std::atomic<int> mConnectedInputs{2};
+  std::atomic<int> mConnectedOutputs{2};
+  int mLimiterLatency = 72;
+  double mPreparedSampleRate = 0.0;
+  int64_t mLastBlockTime = 0;
+  std::atomic<bool> mStageResetRequested{false};
+  std::atomic<bool> mLatencyRecheck{false};
+  elvarossine::plugin::OutputGuard mOutputGuard;
+
+  // Meters and host report.
+  std::atomic<float> mHeldGainReductionDb{0.0f};
+  std::atomic<float> mLastBlockGainReductionDb{0.0f};
+  std::atomic<float> mMeterGainReductionDb{0.0f};
+  std::atomic<float> mMeterOutputPeak{0.0f};
+
+  // Smoother analyzer feed (written on the audio thread, read by the editor).
+  std::array<int32_t, elvarossine::plugin::kAnalyzerBandCount> mAnalyzerBandLo{};
+  std::array<int32_t, elvarossine::plugin::kAnalyzerBandCount> mAnalyzerBandHi{};
+  uint64_t mAnalyzerLastFrame = 0;
+  std::array<float, elvarossine::plugin::kAnalyzerBandCount> mAnalyzerBandLevelDb{};
+  std::array<float, elvarossine::plugin::kAnalyzerKernelTaps> mAnalyzerKernel{};
+  std::atomic<bool> mAnalyzerKernelValid{false};
+  std::atomic<bool> mAnalyzerActive{false};
+  float mSmootherCutDb = 0.0f;
+
+  // Editor and host integration.
+  int mSelectedNode = 3;
+  double mLinkThreshold = 0.0;
+  double mLinkCeiling = -2.0;
+  bool mLinkBusy = false;
+  float mScreenScale = 1.0f;
+  int mStoredEditorWidth = 0;
+  int mStoredEditorHeight = 0;
+  std::atomic<int> mThemeIndex{0};
+  std::atomic<bool> mRethemeRequested{false};
+  int mHostTrackColor = -1;
+  std::string mLastTitle;
+  std::string mLastStatusText;
+  // The update check, shared with the runner's job, and the runner that drives it in the
+  // background (the program's only thread of its own).
+  std::shared_ptr<quistleden::updates::UpdateCheck> mUpdateCheck;
+  std::unique_ptr<quistleden::updates::UpdateCheckRunner> mUpdateRunner;
+
+  // Preset bookkeeping.
+  mutable std::mutex mPresetMutex;
+  std::string mCurrentPresetName;
+  bool mCurrentPresetIsFactory = false;
+  bool mApplyingFactoryPreset = false;
+  std::vector<double> mPresetSnapshot;
+  bool mPresetModified = false;
+  bool mModifiedAfterSnapshot = false;
+  std::atomic<bool> mSnapshotRequested{false};
+  std::optional<std::string> mPendingPresetSave;
+};

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+#include <vector>
+
+#include "dsp/RealFft.h"
+
+using elvarossine::dsp::RealFft2048;
+using elvarossine::dsp::RealFft512;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+// Direct DFT in double precision: the reference the fast transforms must match.
+std::vector<std::complex<double>> DirectDft(const std::vector<float>& x) {
+  const std::size_t n = x.size();
+  std::vector<std::complex<double>> out(n / 2 + 1);
+  for (std::size_t k = 0; k <= n / 2; ++k) {
+    std::complex<double> sum = 0.0;
+    for (std::size_t t = 0; t < n; ++t) {
+      const double phase = -kTwoPi * static_cast<double>((k * t) % n) / static_cast<double>(n);
+      sum += static_cast<double>(x[t]) * std::complex<double>(std::cos(phase), std::sin(phase));
+    }
+    out[k] = sum;
+  }
+  return out;
+}
+
+std::vector<float> Noise(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+  std::vector<float> x(n);
+  for (auto& v : x) {
+    v = dist(rng);
+  }
+  return x;
+}
+
+template <typename Fft>
+void ExpectMatchesDirectDft(Fft& fft, const std::vector<float>& x, double tolerance) {
+  const std::size_t bins = x.size() / 2 + 1;
+  std::vector<float> re(bins, 99.0f);
+  std::vector<float> im(bins, 99.0f);
+  fft.Forward(x.data(), re.data(), im.data());
+  const auto ref = DirectDft(x);
+  for (std::size_t k = 0; k < bins; ++k) {
+    ASSERT_NEAR(re[k], ref[k].real(), tolerance) << "bin " << k;
+    ASSERT_NEAR(im[k], ref[k].imag(), tolerance) << "bin " << k;
+  }
+  EXPECT_EQ(im[0], 0.0f);
+  EXPECT_EQ(im[bins - 1], 0.0f);
+}
+
+}  // namespace
+
+TEST(RealFft, ForwardMatchesDirectDftOnNoise) {
+  RealFft2048 fft2048;
+  ExpectMatchesDirectDft(fft2048, Noise(2048, 1), 2e-3);
+  RealFft512 fft512;
+  ExpectMatchesDirectDft(fft512, Noise(512, 2), 5e-4);
+}
+
+TEST(RealFft, ForwardOfImpulseAndConstant) {
+  RealFft2048 fft;
+  std::vector<float> x(2048, 0.0f);
+  x[0] = 1.0f;
+  std::vector<float> re(1025), im(1025);
+  fft.Forward(x.data(), re.data(), im.data());
+  for (std::size_t k = 0; k < 1025; ++k) {
+    ASSERT_NEAR(re[k], 1.0f, 1e-6) << k;
+    ASSERT_NEAR(im[k], 0.0f, 1e-6) << k;
+  }
+  std::fill(x.begin(), x.end(), 0.25f);
+  fft.Forward(x.data(), re.data(), im.data());
+  EXPECT_NEAR(re[0], 2048 * 0.25f, 1e-3);
+  for (std::size_t k = 1; k < 1025; ++k) {
+    ASSERT_NEAR(re[k], 0.0f, 1e-4) << k;
+    ASSERT_NEAR(im[k], 0.0f, 1e-4) << k;
+  }
+}
+
+TEST(RealFft, ForwardOfCosineHitsOneBin) {
+  for (std::size_t n : {std::size_t{512}, std::size_t{2048}}) {
+    std::vector<float> x(n);
+    for (std::size_t t = 0; t < n; ++t) {
+      x[t] = static_cast<float>(std::cos(kTwoPi * 5.0 * static_cast<double>(t) / n));
+    }
+    std::vector<float> re(n / 2 + 1), im(n / 2 + 1);
+    if (n == 512) {
+      RealFft512 fft;
+      fft.Forward(x.data(), re.data(), im.data());
+    } else {
+      RealFft2048 fft;
+      fft.Forward(x.data(), re.data(), im.data());
+    }
+    EXPECT_NEAR(re[5], n / 2.0, 1e-3 * n);
+    EXPECT_NEAR(im[5], 0.0, 1e-3);
+    for (std::size_t k = 0; k <= n / 2; ++k) {
+      if (k != 5) {
+        ASSERT_NEAR(std::hypot(re[k], im[k]), 0.0, 1e-3) << "n " << n << " bin " << k;
+      }
+    }
+  }
+}
+
+TEST(RealFft, InverseUndoesForwardAndMatchesDirectInverse) {
+  RealFft2048 fft;
+  const auto x = Noise(2048, 3);
+  std::vector<float> re(1025), im(1025), back(2048);
+  fft.Forward(x.data(), re.data(), im.data());
+  fft.Inverse(re.data(), im.data(), back.data());
+  for (std::size_t t = 0; t < 2048; ++t) {
+    ASSERT_NEAR(back[t], x[t], 2e-6) << t;
+  }
+
+  // An arbitrary Hermitian spectrum against the direct inverse sum.
+  const auto specRe = Noise(1025, 4);
+  const auto specIm = Noise(1025, 5);
+  fft.Inverse(specRe.data(), specIm.data(), back.data());
+  for (std::size_t t = 0; t < 2048; t += 37) {
+    double sum = specRe[0] + specRe[1024] * ((t % 2) ? -1.0 : 1.0);
+    for (std::size_t k = 1; k < 1024; ++k) {
+      const double phase = kTwoPi * static_cast<double>((k * t) % 2048) / 2048.0;
+      sum += 2.0 * (specRe[k] * std::cos(phase) - specIm[k] * std::sin(phase));
+    }
+    ASSERT_NEAR(back[t], sum / 2048.0, 1e-5) << t;
+  }
+}
+
+TEST(RealFft, InverseIgnoresImaginaryPartsOfDcAndNyquist) {
+  RealFft2048 fft;
+  auto re = Noise(1025, 6);
+  auto im = Noise(1025, 7);
+  std::vector<float> a(2048), b(2048);
+  im[0] = 0.0f;
+  im[1024] = 0.0f;
+  fft.Inverse(re.data(), im.data(), a.data());
+  im[0] = 123.0f;
+  im[1024] = -77.0f;
+  fft.Inverse(re.data(), im.data(), b.data());
+  EXPECT_EQ(a, b);
+}
+
+TEST(RealFft, InstancesAreIndependentAndRepeatable) {
+  RealFft2048 a;
+  RealFft2048 b;
+  const auto x = Noise(2048, 8);
+  std::vector<float> re1(1025), im1(1025), re2(1025), im2(1025);
+  a.Forward(x.data(), re1.data(), im1.data());
+  b.Forward(Noise(2048, 9).data(), re2.data(), im2.data());
+  b.Forward(x.data(), re2.data(), im2.data());
+  EXPECT_EQ(re1, re2);
+  EXPECT_EQ(im1, im2);
+}
+
+namespace {
+
+// The textbook algorithm written out plainly in scalar single precision: the
+// fast transforms must give bit-identical results (vector lanes may reorder
+// work between butterflies but never the operations within one).
+struct ScalarReference {
+  std::size_t n, m;
+  std::vector<std::size_t> rev;
+  std::vector<float> cosT, sinT;
+
+  explicit ScalarReference(std::size_t size) : n(size), m(size / 2), rev(m), cosT(m), sinT(m) {
+    std::size_t bits = 0;
+    while ((std::size_t{1} << bits) < m) ++bits;
+    for (std::size_t i = 0; i < m; ++i) {
+      std::size_t r = 0;
+      for (std::size_t b = 0; b < bits; ++b) {
+        if ((i >> b) & 1) r |= std::size_t{1} << (bits - 1 - b);
+      }
+      rev[i] = r;
+      cosT[i] = static_cast<float>(std::cos(static_cast<double>(i) * (-kTwoPi) * (1.0 / n)));
+      sinT[i] = static_cast<float>(std::sin(static_cast<double>(i) * (-kTwoPi) * (1.0 / n)));
+    }
+  }
+
+  void Transform(std::vector<float>& re, std::vector<float>& im, bool inverse) const {
+    const float s = inverse ? -1.0f : 1.0f;
+    for (std::size_t c = 1; c < m; c *= 2) {
+      const std::size_t d = m / (2 * c);
+      for (std::size_t g = 0; g < m; g += 2 * c) {
+        for (std::size_t i = 0; i < c; ++i) {
+          const float wr = cosT[2 * d * i];
+          const float wi = s * sinT[2 * d * i];
+          const float br = re[g + i + c], bi = im[g + i + c];
+          const float tr = wr * br - wi * bi;
+          const float ti = wr * bi + wi * br;
+          const float ar = re[g + i], ai = im[g + i];
+          re[g + i + c] = ar - tr;
+          im[g + i + c] = ai - ti;
+          re[g + i] = ar + tr;
+          im[g + i] = ai + ti;
+        }
+      }
+    }
+  }
+
+  void Forward(const std::vector<float>& x, std::vector<float>& outRe, std::vector<float>& outIm) const {
+    std::vector<float> re(m), im(m);
+    for (std::size_t i = 0; i < m; ++i) {
+      re[i] = x[2 * rev[i]];
+      im[i] = x[2 * rev[i] + 1];
+    }
+    Transform(re, im, false);
+    outRe.assign(m + 1, 0.0f);
+    outIm.assign(m + 1, 0.0f);
+    outRe[0] = re[0] + im[0];
+    outRe[m] = re[0] - im[0];
+    for (std::size_t k = 1; k < m; ++k) {
+      const float aRe = re[k], aIm = im[k], bRe = re[m - k], bIm = im[m - k];
+      const float g = (aIm + bIm) * 0.5f;
+      const float h = (aRe - bRe) * (-0.5f);
+      outRe[k] = (aRe + bRe) * 0.5f + cosT[k] * g - sinT[k] * h;
+      outIm[k] = (aIm - bIm) * 0.5f + cosT[k] * h + sinT[k] * g;
+    }
+  }
+
+  void Inverse(const std::vector<float>& xr, const std::vector<float>& xi, std::vector<float>& out) const {
+    std::vector<float> re(m), im(m);
+    for (std::size_t i = 0; i < m; ++i) {
+      const float pr = xr[i], qr = xr[m - i];
+      const float pi = i == 0 ? 0.0f : xi[i], qi = i == 0 ? 0.0f : xi[m - i];
+      const float c = cosT[i], s = -sinT[i];
+      const float l = (pr - qr) * 0.5f, mm = (pi + qi) * 0.5f;
+      re[rev[i]] = (pr + qr) * 0.5f - (s * l + c * mm);
+      im[rev[i]] = c * l - s * mm + (pi - qi) * 0.5f;
+    }
+    Transform(re, im, true);
+    out.assign(n, 0.0f);
+    for (std::size_t i = 0; i < m; ++i) {
+      out[2 * i] = re[i] * (1.0f / static_cast<float>(m));
+      out[2 * i + 1] = im[i] * (1.0f / static_cast<float>(m));
+    }
+  }
+};
+
+}  // namespace
+
+TEST(RealFft, BitIdenticalToThePlainScalarAlgorithm) {
+  for (unsigned seed = 20; seed < 24; ++seed) {
+    const auto x = Noise(2048, seed);
+    const ScalarReference ref(2048);
+    std::vector<float> refRe, refIm, refBack;
+    ref.Forward(x, refRe, refIm);
+    RealFft2048 fft;
+    std::vector<float> re(1025), im(1025), back(2048);
+    fft.Forward(x.data(), re.data(), im.data());
+    EXPECT_EQ(re, refRe);
+    EXPECT_EQ(im, refIm);
+    ref.Inverse(refRe, refIm, refBack);
+    fft.Inverse(re.data(), im.data(), back.data());
+    EXPECT_EQ(back, refBack);
+
+    const auto y = Noise(512, seed + 50);
+    const ScalarReference ref512(512);
+    ref512.Forward(y, refRe, refIm);
+    RealFft512 small;
+    std::vector<float> re2(257), im2(257);
+    small.Forward(y.data(), re2.data(), im2.data());
+    EXPECT_EQ(re2, refRe);
+    EXPECT_EQ(im2, refIm);
+  }
+}
