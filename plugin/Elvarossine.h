@@ -36,6 +36,10 @@ public:
 
   // Audio thread: the processing chain.
   void ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, int nFrames) override;
+  // Thread of the host's set-up calls, never during ProcessBlock: prepares the processors for
+  // a new sample rate, settles the stage fades, stores the latency (the next idle tick tells
+  // the host) and builds the analyzer's band table.
+  void OnReset() override;
 
   // Settings records from the current parameter values (audio thread per block; OnReset).
   elvarossine::dsp::SmootherSettings GetSmootherSettings() const;

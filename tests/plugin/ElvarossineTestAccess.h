@@ -28,6 +28,16 @@ public:
   int SelectedNode() const { return p.mSelectedNode; }
   int ThemeIndex() const { return p.mThemeIndex.load(); }
   double LinkCeiling() const { return p.mLinkCeiling; }
+  // Sample-rate set-up and latency.
+  double PreparedSampleRate() const { return p.mPreparedSampleRate; }
+  int LimiterLatency() const { return p.mLimiterLatency; }
+  bool LatencyRecheck() const { return p.mLatencyRecheck.load(); }
+  void ClearLatencyRecheck() { p.mLatencyRecheck = false; }
+  int32_t AnalyzerBandLo(size_t band) const { return p.mAnalyzerBandLo[band]; }
+  int32_t AnalyzerBandHi(size_t band) const { return p.mAnalyzerBandHi[band]; }
+  uint64_t AnalyzerLastFrame() const { return p.mAnalyzerLastFrame; }
+  const elvarossine::dsp::Limiter& Limiter() const { return p.mLimiter; }
+  const elvarossine::dsp::WidthProcessor& WidthProcessor() const { return p.mWidthProcessor; }
 
 private:
   Elvarossine& p;
