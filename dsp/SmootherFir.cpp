@@ -11,6 +11,17 @@ namespace {
 
 #define ELV_ALWAYS_INLINE inline __attribute__((always_inline))
 
+// Makes the compiler load a window vector once for both kernels instead of
+// folding a separate load into each multiply.
+template <typename V>
+ELV_ALWAYS_INLINE void KeepInRegister(V& v) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  __asm__("" : "+x"(v));
+#else
+  (void)v;
+#endif
+}
+
 // G accumulators of L lanes: G*L consecutive outputs per pass over the taps.
 template <std::size_t L, std::size_t G>
 ELV_ALWAYS_INLINE void FirGroup(const float* window, const float* kernel, float* out) {
@@ -46,7 +57,8 @@ ELV_ALWAYS_INLINE void FirGroupPair(const float* window, const float* kernelA,
     const float kb = kernelB[m];
 #pragma GCC unroll 8
     for (std::size_t g = 0; g < G; ++g) {
-      const V x = LanesAt<L>(window + m + g * L);
+      V x = LanesAt<L>(window + m + g * L);
+      KeepInRegister(x);
       accA[g] += x * ka;
       accB[g] += x * kb;
     }
