@@ -6,9 +6,11 @@
 #include "plugin/StateChunk.h"
 #include "plugin/StoredEditorSize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 using namespace elvarossine::plugin;
 
@@ -51,7 +53,7 @@ int Elvarossine::ReadPlainParameterState(const iplug::IByteChunk& chunk, int sta
 int Elvarossine::UnserializeState(const iplug::IByteChunk& chunk, int startPos) {
   if (startPos < 0 || chunk.GetData() == nullptr)
     return ReadPlainParameterState(chunk, startPos);
-  const StateChunkReadResult read =
+  StateChunkReadResult read =
       ReadStateChunk(chunk.GetData(), static_cast<std::size_t>(chunk.Size()), static_cast<std::size_t>(startPos));
   if (read.status == StateChunkStatus::kNotAChunk)
     return ReadPlainParameterState(chunk, startPos);
@@ -59,7 +61,7 @@ int Elvarossine::UnserializeState(const iplug::IByteChunk& chunk, int startPos) 
   // leaves theme, size, parameters and preset bookkeeping as they were.
   if (read.status != StateChunkStatus::kComplete)
     return -1;
-  const StateChunk& state = read.chunk;
+  StateChunk& state = read.chunk;
 
   if (!mApplyingFactoryPreset) {
     const int theme = state.theme >= 0 && state.theme < kThemeCount ? state.theme : 0;
@@ -93,7 +95,8 @@ int Elvarossine::UnserializeState(const iplug::IByteChunk& chunk, int startPos) 
 
   {
     std::lock_guard<std::mutex> lock(mPresetMutex);
-    mCurrentPresetName = state.presetName;
+    // Moved, not copied: nothing past the first change may fail half-way.
+    mCurrentPresetName = std::move(state.presetName);
     mCurrentPresetIsFactory = state.factoryPreset;
   }
   mModifiedAfterSnapshot = state.modified;
