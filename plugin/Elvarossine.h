@@ -10,6 +10,8 @@
 #include "framework/IPlugVST3.h"
 #include "plugin/ElvarossineConfig.h"
 #include "plugin/OutputGuard.h"
+#include "plugin/PresonusGainReductionInfo.h"
+#include "plugin/ReaperHost.h"
 #include "plugin/StageFade.h"
 #include "presets/PresetEntry.h"
 #include "updates/UpdateCheck.h"
@@ -26,8 +28,9 @@
 #include <vector>
 
 class ElvarossineTestAccess;
+class ElvarossineStateTestAccess;
 
-class Elvarossine final : public iplug::IPlugVST3 {
+class Elvarossine final : public iplug::IPlugVST3, public Presonus::IGainReductionInfo {
 public:
   // Main thread, under the framework's creation lock.
   explicit Elvarossine(const iplug::InstanceInfo& info);
@@ -45,6 +48,27 @@ public:
   elvarossine::dsp::SmootherSettings GetSmootherSettings() const;
   elvarossine::dsp::WidthSettings GetWidthSettings() const;
   elvarossine::dsp::LimiterSettings GetLimiterSettings() const;
+
+  // The plug-in state chunk (ElvarossineState.cpp), main thread: written for the host and the
+  // preset files; read from startPos, returning the position after what was read (where the
+  // host stream's bypass flag is), or -1 when the state is damaged and nothing was changed.
+  bool SerializeState(iplug::IByteChunk& chunk) const override;
+  int UnserializeState(const iplug::IByteChunk& chunk, int startPos) override;
+
+  // Main thread: a proposed editor window size, adjusted to the allowed sizes and the aspect;
+  // true only when it was acceptable unchanged.
+  bool ConstrainEditorResize(int& width, int& height) const override;
+
+  // Host extensions (ElvarossineHostExtensions.cpp). queryInterface, addRef and release: any
+  // thread, from every interface of the object. initialize: main thread, once as component and
+  // possibly again as controller; it keeps REAPER's extension when the host offers it.
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+  Steinberg::uint32 PLUGIN_API addRef() override;
+  Steinberg::uint32 PLUGIN_API release() override;
+  Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+  // Any thread, also during ProcessBlock: the largest gain reduction since the previous query,
+  // as a negative number of decibels; 0 while bypassed.
+  double PLUGIN_API getGainReductionValueInDb() override;
 
   // Main thread: the update check that the editor's update pill and settings menu use; it
   // outlives every editor.
@@ -72,6 +96,11 @@ public:
 
 private:
   friend class ElvarossineTestAccess;
+  friend class ElvarossineStateTestAccess;
+
+  // The framework's plain parameter reader for a state without the chunk's magic, applied only
+  // when every value is there; -1 and no change otherwise.
+  int ReadPlainParameterState(const iplug::IByteChunk& chunk, int startPos);
 
   void ApplyPreset(const elvarossine::presets::PresetEntry& entry, bool isFactory);
   void DoLoadUserPreset(const elvarossine::presets::PresetEntry& entry);
@@ -141,6 +170,8 @@ private:
   std::atomic<int> mThemeIndex{0};
   std::atomic<bool> mRethemeRequested{false};
   int mHostTrackColor = -1;
+  // REAPER's host extension and its track functions; empty in other hosts.
+  elvarossine::plugin::ReaperHost mReaperHost;
   std::string mLastTitle;
   std::string mLastStatusText;
   // The update check, shared with the runner's job, and the runner that drives it in the
