@@ -71,6 +71,8 @@ public:
   // Main thread: sets a parameter (in its own units) from the plug-in's own code; the host is
   // told of the value but no gesture is opened.
   void SetParamFromPlugin(int paramIdx, double value);
+  // Main thread, every 20 ms from the framework's idle timer (ElvarossineIdle.cpp).
+  void OnIdle() override;
 
 private:
   friend class ElvarossineTestAccess;
@@ -87,6 +89,13 @@ private:
   // moves the other by the same amount.
   void ApplyLimiterLink(int paramIdx);
   void TakeLimiterLinkReferences();
+
+  // Steps of the idle work.
+  friend class ElvarossineIdleTestAccess;
+  void FollowHostTrackColor();
+  void UpdateTrackTitle();
+  void UpdatePresetModifiedMark();
+  void ReportLatencyChange();
 
   // Audio thread, after the Smoother stage's chunks of a block in which it ran.
   void CaptureSmootherAnalyzer();
