@@ -17,18 +17,25 @@ constexpr float kEmptySideMean = -1e9f;
 constexpr float kMaxTargetDb = 20.0f;
 constexpr float kSilentAttenuation = 0.000001f;
 
-// out[i] = ring[(start + i) mod ringSize] * window[i]: the ring in time order, windowed.
+// out[i] = a[i] * b[i].
 ELV_SIMD_CLONES
+void Multiply(const float* a, const float* b, std::size_t count, float* out) {
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    LanesAt<8>(out + i) = LanesAt<8>(a + i) * LanesAt<8>(b + i);
+  }
+  for (; i < count; ++i) {
+    out[i] = a[i] * b[i];
+  }
+}
+
+// out[i] = ring[(start + i) mod ringSize] * window[i]: the ring in time order, windowed.
 void WindowFromRing(const float* ring, std::size_t ringSize, std::size_t start,
                     const float* window, std::size_t count, float* out) {
   start %= ringSize;
   const std::size_t first = std::min(count, ringSize - start);
-  for (std::size_t i = 0; i < first; ++i) {
-    out[i] = ring[start + i] * window[i];
-  }
-  for (std::size_t i = first; i < count; ++i) {
-    out[i] = ring[i - first] * window[i];
-  }
+  Multiply(ring + start, window, first, out);
+  Multiply(ring, window + first, count - first, out + first);
 }
 
 float PeakAt(const float* level, std::size_t bins, std::size_t radius, std::size_t k) {

@@ -26,7 +26,7 @@ AnalyzerBandTable BuildAnalyzerBandTable(double sampleRate) {
   AnalyzerBandTable table;
   const double binHz = sampleRate / 2048.0;
   const double last = static_cast<double>(kAnalyzerBandCount - 1);
-  for (std::size_t i = 0; i < kAnalyzerBandCount; ++i) {
+  for (int i = 0; i < kAnalyzerBandCount; ++i) {
     const double band = static_cast<double>(i);
     const std::int32_t lo =
         std::clamp(RoundOrZero(20.0 * std::pow(1000.0, (band - 0.5) / last) / binHz), 1, kLastBin);

@@ -21,7 +21,7 @@
 
 namespace elvarossine::plugin {
 
-inline constexpr std::size_t kAnalyzerKernelTaps = dsp::kKernelTaps;
+static_assert(kAnalyzerKernelTaps == static_cast<int>(dsp::kKernelTaps));
 
 class AnalyzerFeed {
 public:

@@ -5,12 +5,13 @@
 // cut, and whether the Smoother stage is running.
 
 #include <array>
-#include <cstddef>
 
 namespace elvarossine::plugin {
 
 // Log-spaced display bands from 20 Hz to 20 kHz.
-inline constexpr std::size_t kAnalyzerBandCount = 206;
+inline constexpr int kAnalyzerBandCount = 206;
+// Taps of the kernel copy that the reading measures (the engine's kernel length).
+inline constexpr int kAnalyzerKernelTaps = 512;
 
 struct SmootherAnalyzerReading {
   // Highest prominence over the band's bins at the last capture, dB; -100 for a

@@ -454,6 +454,30 @@ TEST(LimiterTest, NonFiniteInputEntersAsZeroAndDoesNotDisturbTheDetectors)
   }
 }
 
+TEST(LimiterTest, HugeFiniteInputKeepsEveryOutputFinite)
+{
+  // Regression: a sample near the float limit times the make-up overflowed to an infinite
+  // level, which left NaN in the detectors and NaN at the output.
+  for (LimiterSettings settings : {LimiterSettings{-30.0f, -1.0f, false, false}, LimiterSettings{-30.0f, -1.0f, true, false},
+                                   LimiterSettings{-30.0f, -1.0f, false, true}})
+  {
+    auto limiter = Prepared(settings);
+    limiter->SetMeterTruePeak(true);
+    std::vector<std::vector<double>> x = {Noise(48000, 0.5, 12), Noise(48000, 0.5, 13)};
+    x[0][1000] = 3.0e38;
+    x[1][1001] = -3.4e38;
+    x[0][20000] = 1.0e30;
+    ProcessAll(*limiter, x);
+    const double clip = std::pow(10.0, -1.0 / 20.0) * std::pow(10.0, 2.0 / 20.0) * 1.0001;
+    for (const auto& c : x)
+      for (double v : c)
+        ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= clip) << v;
+    float gr = 0.0f, peak = 0.0f;
+    limiter->TakeMeterValues(gr, peak);
+    EXPECT_TRUE(std::isfinite(gr) && std::isfinite(peak)) << gr << " " << peak;
+  }
+}
+
 TEST(LimiterTest, UnusableSettingsAreReplacedOrClamped)
 {
   struct Case
