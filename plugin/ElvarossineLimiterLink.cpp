@@ -44,7 +44,7 @@ void Elvarossine::ApplyLimiterLink(int paramIdx) {
 
   // The other parameter moves as a gesture of its own; the dragged one is inside the editor's.
   BeginInformHostOfParamChange(other);
-  SendParameterValueFromUI(other, GetParam(other)->ToNormalized(otherNew));
+  SetParamFromPlugin(other, otherNew);
   EndInformHostOfParamChange(other);
 
   // The joint move was limited: the dragged value goes back to where the link allows it.
