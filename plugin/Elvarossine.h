@@ -94,6 +94,14 @@ public:
   // Every parameter's value in its own units, in parameter order.
   std::vector<double> GetParamValues() const;
 
+  // Main thread, after every parameter change from any source: keeps the limiter link.
+  void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
+  // Main thread: sets a parameter (in its own units) from the plug-in's own code; the host is
+  // told of the value but no gesture is opened.
+  void SetParamFromPlugin(int paramIdx, double value);
+  // Main thread, every 20 ms from the framework's idle timer (ElvarossineIdle.cpp).
+  void OnIdle() override;
+
 private:
   friend class ElvarossineTestAccess;
   friend class ElvarossineStateTestAccess;
@@ -109,6 +117,18 @@ private:
   void WriteUserPreset(const std::string& trimmedName);
   void DoDeletePreset(const elvarossine::presets::PresetEntry& entry);
   void ShowPresetMessage(const std::string& text, const char* caption);
+
+  // Limiter Threshold/Ceiling link (ElvarossineLimiterLink.cpp): an editor change of either one
+  // moves the other by the same amount.
+  void ApplyLimiterLink(int paramIdx);
+  void TakeLimiterLinkReferences();
+
+  // Steps of the idle work.
+  friend class ElvarossineIdleTestAccess;
+  void FollowHostTrackColor();
+  void UpdateTrackTitle();
+  void UpdatePresetModifiedMark();
+  void ReportLatencyChange();
 
   // Audio thread, after the Smoother stage's chunks of a block in which it ran.
   void CaptureSmootherAnalyzer();
