@@ -79,3 +79,52 @@ void BM_SmootherStereo48k(benchmark::State& state) {
 BENCHMARK(BM_SmootherStereo48k)->MinTime(2.0);
 
 }  // namespace
+
+namespace {
+
+// The heavy steps of one hop on their own, on an engine warmed up with the busy input.
+std::unique_ptr<SmootherEngine> WarmEngine() {
+  auto engine = std::make_unique<SmootherEngine>();
+  engine->SetSampleRate(kRate);
+  engine->ApplySettings(BusySettings());
+  std::vector<double> l = BusySignal(48000, 3), r = BusySignal(48000, 4);
+  for (std::size_t pos = 0; pos + kBlock <= l.size(); pos += kBlock) {
+    double* channels[2] = {l.data() + pos, r.data() + pos};
+    engine->Process(channels, channels, 2, kBlock);
+  }
+  return engine;
+}
+
+void BM_SmootherAnalyze(benchmark::State& state) {
+  auto engine = WarmEngine();
+  for (auto _ : state) {
+    engine->Analyze();
+  }
+}
+BENCHMARK(BM_SmootherAnalyze);
+
+void BM_SmootherDetect(benchmark::State& state) {
+  auto engine = WarmEngine();
+  for (auto _ : state) {
+    engine->Detect();
+  }
+}
+BENCHMARK(BM_SmootherDetect);
+
+void BM_SmootherDesignKernel(benchmark::State& state) {
+  auto engine = WarmEngine();
+  for (auto _ : state) {
+    engine->DesignKernel();
+  }
+}
+BENCHMARK(BM_SmootherDesignKernel);
+
+void BM_SmootherInstallKernel(benchmark::State& state) {
+  auto engine = WarmEngine();
+  for (auto _ : state) {
+    engine->InstallKernel();
+  }
+}
+BENCHMARK(BM_SmootherInstallKernel);
+
+}  // namespace

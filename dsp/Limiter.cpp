@@ -72,6 +72,7 @@ void Limiter::ComputeGains() noexcept
   mMakeupGain = std::pow(10.0f, 0.05f * static_cast<float>(mCurrentCeilingDb - mCurrentThresholdDb));
   mCeilingGain = std::pow(10.0f, 0.05f * static_cast<float>(mCurrentCeilingDb));
   mCeilingReference = mCeilingGain * mCeilingMargin;
+  mInverseCeilingReference = 1.0f / mCeilingReference;
 }
 
 void Limiter::Reset() noexcept
@@ -136,6 +137,7 @@ void Limiter::RestartDelayLine() noexcept
     mWindow = mLeadSamples + 1;
     mAverageLength = mLeadSamples + 1;
   }
+  mAverageScale = 1.0 / mAverageLength;
   mMaxGainReductionDb = 0.0f;
   mMaxOutputPeak = 0.0f;
   mWarmUpCount = latency;

@@ -45,8 +45,14 @@ public:
   // are zeroed.
   void TakeMeterValues(float& gainReductionDb, float& outputPeak) noexcept;
   // The per-sample control step of both processing paths: glide, restart ramp, mute,
-  // fade-in.
-  void AdvanceControls() noexcept;
+  // fade-in. Settled controls (the usual case) cost a few comparisons.
+  void AdvanceControls() noexcept
+  {
+    if (mCurrentThresholdDb != static_cast<double>(mSettings.mThresholdDb) ||
+        mCurrentCeilingDb != static_cast<double>(mSettings.mCeilingDb) || mRestartPending || mMuteCount > 0 ||
+        mRamp < 1.0f)
+      AdvanceControlsSlow();
+  }
 
   // In place is allowed: sample i of every channel is read before any output sample i is
   // written. nChannels above 2 counts as 2; dry (may be null) receives the delayed,
@@ -96,6 +102,9 @@ private:
   static constexpr double kZeroLatencyClipHeadroomDb = 2.0;
 
   int RequiredLatency() const noexcept { return (mSettings.mHiQuality || mSettings.mTruePeak) ? mLookAhead : 0; }
+  void AdvanceControlsSlow() noexcept;
+  template <int kChannels>
+  void ProcessFrames(const double* const* inputs, double* const* outputs, int nFrames, double* const* dry) noexcept;
   void ComputeGains() noexcept;
   float Excess(float peak) const noexcept;
   float LookAheadPeak(float level) noexcept;
@@ -110,13 +119,14 @@ private:
   std::int32_t mLookAhead = 72;
   double mGlideCoef = 0.0;
   float mRampStep = 0.0f;
-  float mTruePeakFilters[kTruePeakPhases][kTruePeakTaps]{};
+  alignas(16) float mTruePeakFilters[kTruePeakPhases][kTruePeakTaps]{};
   double mCurrentThresholdDb = 0.0;
   double mCurrentCeilingDb = -2.0;
   float mMakeupGain = 1.0f;
   float mCeilingGain = 1.0f;
   float mCeilingReference = 1.0f;
   float mCeilingMargin = 1.0f;
+  float mInverseCeilingReference = 1.0f; // multiplies instead of dividing per sample
   float mDelay[kMaxChannels][kRingSize]{};
   std::int32_t mDelayPos = 0;
   PeakHistory mInputHistory[kMaxChannels]{};
@@ -131,6 +141,7 @@ private:
   std::int32_t mWarmUpCount = 0;
   std::int32_t mWindow = 1;
   std::int32_t mAverageLength = 1;
+  double mAverageScale = 1.0; // 1 / mAverageLength
   float mMaxValues[kRingSize]{};
   std::uint32_t mMaxStamps[kRingSize]{};
   std::uint32_t mMaxHead = 0;

@@ -49,7 +49,7 @@ bool ChannelsPresent(const double* const* channels, int count) noexcept
 
 } // namespace
 
-void Limiter::AdvanceControls() noexcept
+void Limiter::AdvanceControlsSlow() noexcept
 {
   const double thresholdTarget = mSettings.mThresholdDb;
   const double ceilingTarget = mSettings.mCeilingDb;
@@ -85,8 +85,11 @@ void Limiter::AdvanceControls() noexcept
 
 inline float Limiter::Excess(float peak) const noexcept
 {
-  const float level = peak * mMakeupGain;
-  return level > mCeilingReference ? ToDb(level / mCeilingReference) : 0.0f;
+  // A peak near the float limit times the make-up would overflow to infinity, and an
+  // infinite level turns the detectors' state into NaN for good; the largest float keeps
+  // every level finite.
+  const float level = std::min(peak * mMakeupGain, FLT_MAX);
+  return level > mCeilingReference ? std::max(0.0f, ToDb(std::min(level * mInverseCeilingReference, FLT_MAX))) : 0.0f;
 }
 
 inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept
@@ -148,7 +151,7 @@ inline float Limiter::LookAheadPeak(float level) noexcept
   // A window of zeros must read exactly 0, not the residue of the running sum.
   if (mAverageNonZero == 0)
     mAverageSum = 0.0;
-  return static_cast<float>(std::max(mAverageSum / mAverageLength, 0.0));
+  return static_cast<float>(std::max(mAverageSum * mAverageScale, 0.0));
 }
 
 // Follows the undelayed level: holds it for 3 ms, takes 2 dB off, rises through two
@@ -217,18 +220,14 @@ inline float Limiter::ZeroLatencyPeak(float level) noexcept
   return t;
 }
 
-void Limiter::Process(const double* const* inputs, double* const* outputs, int nChannels, int nFrames,
-                      double* const* dry) noexcept
+template <int kChannels>
+void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs, int nFrames,
+                            double* const* dry) noexcept
 {
-  const int channels = std::min(nChannels, kMaxChannels);
-  if (nFrames <= 0 || channels <= 0 || !ChannelsPresent(inputs, channels) || !ChannelsPresent(outputs, channels))
-    return;
-  const bool withDry = ChannelsPresent(dry, channels);
-
   for (int i = 0; i < nFrames; ++i)
   {
     AdvanceControls();
-    const float samplePeak = PushInputFrame(inputs, channels, i);
+    const float samplePeak = PushInputFrame(inputs, kChannels, i);
     const bool warmUp = mWarmUpCount > 0;
     if (warmUp)
       --mWarmUpCount;
@@ -242,7 +241,7 @@ void Limiter::Process(const double* const* inputs, double* const* outputs, int n
     }
     else if (mTruePeakLatched)
     {
-      const float level = Excess(EstimateTruePeak(mInputHistory, channels, mInputTruePeakState));
+      const float level = Excess(EstimateTruePeak(mInputHistory, kChannels, mInputTruePeakState));
       mDelayedLevels[mDelayedLevelsPos & kRingMask] = level;
       const float delayed =
           mDelayedLevels[(mDelayedLevelsPos - static_cast<std::uint32_t>(mDetectionDelay)) & kRingMask];
@@ -255,7 +254,7 @@ void Limiter::Process(const double* const* inputs, double* const* outputs, int n
       // The samples that arrived latency - lead samples ago enter the window now.
       const std::int32_t leadPos = (mDelayPos - latency + mLeadSamples) & static_cast<std::int32_t>(kRingMask);
       float leadPeak = 0.0f;
-      for (int c = 0; c < channels; ++c)
+      for (int c = 0; c < kChannels; ++c)
         leadPeak = std::max(leadPeak, std::fabs(mDelay[c][leadPos]));
       reduction = std::max(LookAheadPeak(Excess(leadPeak)), Sustain(level));
     }
@@ -264,12 +263,13 @@ void Limiter::Process(const double* const* inputs, double* const* outputs, int n
     const float clipLevel = latency == 0 ? mCeilingGain * mClipHeadroom : mCeilingGain;
     const std::int32_t outPos = (mDelayPos - latency) & static_cast<std::int32_t>(kRingMask);
     const float ramp = mRamp;
+    const bool truePeakOutput = mTruePeakLatched;
     float overshootDb = 0.0f;
     float outputPeak = 0.0f;
-    for (int c = 0; c < channels; ++c)
+    for (int c = 0; c < kChannels; ++c)
     {
       float y = mDelay[c][outPos];
-      if (withDry)
+      if (dry != nullptr)
         dry[c][i] = static_cast<double>(y * ramp);
       y = y * gain * ramp;
       if (!warmUp)
@@ -278,22 +278,35 @@ void Limiter::Process(const double* const* inputs, double* const* outputs, int n
         if (magnitude > clipLevel)
         {
           if (latency == 0)
-            overshootDb = std::max(overshootDb, ToDb(magnitude / clipLevel));
+            overshootDb = std::max(overshootDb, ToDb(std::min(magnitude / clipLevel, FLT_MAX)));
           y = std::copysign(clipLevel, y);
         }
       }
       outputs[c][i] = static_cast<double>(y);
       outputPeak = std::max(outputPeak, std::fabs(y));
-      if (mTruePeakLatched)
+      if (truePeakOutput)
         mOutputHistory[c].Push(y);
     }
 
     if (!warmUp)
       mMaxGainReductionDb = std::max(mMaxGainReductionDb, reduction + overshootDb);
-    if (mMeterTruePeak && mTruePeakLatched)
-      outputPeak = std::max(outputPeak, EstimateTruePeak(mOutputHistory, channels, mOutputTruePeakState));
+    if (mMeterTruePeak && truePeakOutput)
+      outputPeak = std::max(outputPeak, EstimateTruePeak(mOutputHistory, kChannels, mOutputTruePeakState));
     mMaxOutputPeak = std::max(mMaxOutputPeak, outputPeak);
   }
+}
+
+void Limiter::Process(const double* const* inputs, double* const* outputs, int nChannels, int nFrames,
+                      double* const* dry) noexcept
+{
+  const int channels = std::min(nChannels, kMaxChannels);
+  if (nFrames <= 0 || channels <= 0 || !ChannelsPresent(inputs, channels) || !ChannelsPresent(outputs, channels))
+    return;
+  double* const* dryChannels = ChannelsPresent(dry, channels) ? dry : nullptr;
+  if (channels == 2)
+    ProcessFrames<2>(inputs, outputs, nFrames, dryChannels);
+  else
+    ProcessFrames<1>(inputs, outputs, nFrames, dryChannels);
 }
 
 void Limiter::ProcessDelayOnly(const double* const* inputs, double* const* outputs, int nChannels, int nFrames,

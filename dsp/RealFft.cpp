@@ -37,13 +37,73 @@ void ButterflyStageWide(float* re, float* im, const float* wr, const float* wi, 
   }
 }
 
+// Two consecutive stages (half-sizes c and 2c) in one pass: the four elements
+// g+i, g+i+c, g+i+2c, g+i+3c pass through the stage-c butterflies, then the
+// stage-2c ones, exactly as in two separate passes.
+ELV_SIMD_CLONES
+void ButterflyStagePair(float* re, float* im, const float* stageCos, const float* stageSin,
+                        std::size_t m, std::size_t c, float s) {
+  using V = Lanes<8>::Vec;
+  const float* w1r = stageCos + (c - 1);
+  const float* w1i = stageSin + (c - 1);
+  const float* w2r = stageCos + (2 * c - 1);
+  const float* w2i = stageSin + (2 * c - 1);
+  for (std::size_t g = 0; g < m; g += 4 * c) {
+    for (std::size_t i = 0; i < c; i += 8) {
+      float* p0r = re + g + i;
+      float* p0i = im + g + i;
+      V x0r = LanesAt<8>(p0r), x0i = LanesAt<8>(p0i);
+      V x1r = LanesAt<8>(p0r + c), x1i = LanesAt<8>(p0i + c);
+      V x2r = LanesAt<8>(p0r + 2 * c), x2i = LanesAt<8>(p0i + 2 * c);
+      V x3r = LanesAt<8>(p0r + 3 * c), x3i = LanesAt<8>(p0i + 3 * c);
+      {
+        const V wr = LanesAt<8>(w1r + i);
+        const V wi = s * LanesAt<8>(w1i + i);
+        V tr = wr * x1r - wi * x1i;
+        V ti = wr * x1i + wi * x1r;
+        x1r = x0r - tr;
+        x1i = x0i - ti;
+        x0r = x0r + tr;
+        x0i = x0i + ti;
+        tr = wr * x3r - wi * x3i;
+        ti = wr * x3i + wi * x3r;
+        x3r = x2r - tr;
+        x3i = x2i - ti;
+        x2r = x2r + tr;
+        x2i = x2i + ti;
+      }
+      {
+        const V wr = LanesAt<8>(w2r + i);
+        const V wi = s * LanesAt<8>(w2i + i);
+        const V tr = wr * x2r - wi * x2i;
+        const V ti = wr * x2i + wi * x2r;
+        LanesAt<8>(p0r + 2 * c) = x0r - tr;
+        LanesAt<8>(p0i + 2 * c) = x0i - ti;
+        LanesAt<8>(p0r) = x0r + tr;
+        LanesAt<8>(p0i) = x0i + ti;
+      }
+      {
+        const V wr = LanesAt<8>(w2r + c + i);
+        const V wi = s * LanesAt<8>(w2i + c + i);
+        const V tr = wr * x3r - wi * x3i;
+        const V ti = wr * x3i + wi * x3r;
+        LanesAt<8>(p0r + 3 * c) = x1r - tr;
+        LanesAt<8>(p0i + 3 * c) = x1i - ti;
+        LanesAt<8>(p0r + c) = x1r + tr;
+        LanesAt<8>(p0i + c) = x1i + ti;
+      }
+    }
+  }
+}
+
 // The three stages with half-sizes 1, 2 and 4 on blocks of 16 elements, kept in
 // registers: each butterfly gathers its a and b lanes by a permutation, then does
 // exactly the scalar butterfly's operations.
 struct NarrowStage {
   using V = Lanes<8>::Vec;
 
-  static void Butterfly(V& aRe, V& aIm, V bRe, V bIm, V wRe, V wIm, V& outRe, V& outIm) {
+  static void Butterfly(V& aRe, V& aIm, const V& bRe, const V& bIm, const V& wRe, const V& wIm,
+                        V& outRe, V& outIm) {
     const V tRe = wRe * bRe - wIm * bIm;
     const V tIm = wRe * bIm + wIm * bRe;
     outRe = aRe - tRe;
@@ -110,6 +170,184 @@ void FirstThreeStages(float* re, float* im, const float* stageCos, const float* 
   }
 }
 
+// The split into the spectrum of the real signal, bins 1 ... m-1: lanes hold
+// consecutive bins k (A = Z[k]) with the mirrored Z[m-k] reversed into place.
+ELV_SIMD_CLONES
+void SplitForward(const float* zRe, const float* zIm, const float* cosT, const float* sinT,
+                  std::size_t m, float* outRe, float* outIm) {
+  using V = Lanes<8>::Vec;
+  std::size_t k = 1;
+  for (; k + 8 <= m; k += 8) {
+    const V aRe = LanesAt<8>(zRe + k);
+    const V aIm = LanesAt<8>(zIm + k);
+    const V mirRe = LanesAt<8>(zRe + m - k - 7);
+    const V mirIm = LanesAt<8>(zIm + m - k - 7);
+    const V bRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
+    const V bIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+    const V c = LanesAt<8>(cosT + k);
+    const V s = LanesAt<8>(sinT + k);
+    const V g = (aIm + bIm) * 0.5f;
+    const V h = (aRe - bRe) * -0.5f;
+    LanesAt<8>(outRe + k) = (aRe + bRe) * 0.5f + c * g - s * h;
+    LanesAt<8>(outIm + k) = (aIm - bIm) * 0.5f + c * h + s * g;
+  }
+  for (; k < m; ++k) {
+    const float aRe = zRe[k];
+    const float aIm = zIm[k];
+    const float bRe = zRe[m - k];
+    const float bIm = zIm[m - k];
+    const float c = cosT[k];
+    const float s = sinT[k];
+    const float g = (aIm + bIm) * 0.5f;
+    const float h = (aRe - bRe) * -0.5f;
+    outRe[k] = (aRe + bRe) * 0.5f + c * g - s * h;
+    outIm[k] = (aIm - bIm) * 0.5f + c * h + s * g;
+  }
+}
+
+// The inverse's merge of bins i and m-i for i = 1 ... m-1, in natural order.
+ELV_SIMD_CLONES
+void MergeInverse(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
+                  std::size_t m, float* outRe, float* outIm) {
+  using V = Lanes<8>::Vec;
+  std::size_t i = 1;
+  for (; i + 8 <= m; i += 8) {
+    const V pRe = LanesAt<8>(inRe + i);
+    const V pIm = LanesAt<8>(inIm + i);
+    const V mirRe = LanesAt<8>(inRe + m - i - 7);
+    const V mirIm = LanesAt<8>(inIm + m - i - 7);
+    const V qRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
+    const V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+    const V c = LanesAt<8>(cosT + i);
+    const V s = -LanesAt<8>(sinT + i);
+    const V l = (pRe - qRe) * 0.5f;
+    const V n = (pIm + qIm) * 0.5f;
+    LanesAt<8>(outRe + i) = (pRe + qRe) * 0.5f - (s * l + c * n);
+    LanesAt<8>(outIm + i) = c * l - s * n + (pIm - qIm) * 0.5f;
+  }
+  for (; i < m; ++i) {
+    const float pRe = inRe[i];
+    const float qRe = inRe[m - i];
+    const float pIm = inIm[i];
+    const float qIm = inIm[m - i];
+    const float c = cosT[i];
+    const float s = -sinT[i];
+    const float l = (pRe - qRe) * 0.5f;
+    const float n = (pIm + qIm) * 0.5f;
+    outRe[i] = (pRe + qRe) * 0.5f - (s * l + c * n);
+    outIm[i] = c * l - s * n + (pIm - qIm) * 0.5f;
+  }
+}
+
+// output[2j] = re[j] * scale, output[2j+1] = im[j] * scale.
+ELV_SIMD_CLONES
+void InterleaveScaled(const float* re, const float* im, float scale, std::size_t m, float* output) {
+  using V = Lanes<8>::Vec;
+  for (std::size_t j = 0; j < m; j += 8) {
+    const V r = LanesAt<8>(re + j) * scale;
+    const V q = LanesAt<8>(im + j) * scale;
+    LanesAt<8>(output + 2 * j) = ELV_SHUFFLE2(r, q, 0, 8, 1, 9, 2, 10, 3, 11);
+    LanesAt<8>(output + 2 * j + 8) = ELV_SHUFFLE2(r, q, 4, 12, 5, 13, 6, 14, 7, 15);
+  }
+}
+
+// The bit-reversal reordering fused with the first three stages. The work
+// array's groups of eight (g = 8u ... 8u+7) are the butterfly groups of those
+// stages; work[8u + t] = source[rev(8u + t)] = source[rev3(t) * m/8 + rev(8u)].
+// Eight groups whose rev(8u) are consecutive sit side by side in the lanes, so
+// each of the eight inputs t is one contiguous load, the stages are lane-wise
+// (each group computes exactly its scalar butterflies), and an 8x8 transpose
+// puts every group back in place.
+struct Transposed8 {
+  using V = Lanes<8>::Vec;
+
+  static void Butterfly(V& a, V& ai, V& b, V& bi, float wr, float wi) {
+    const V tr = wr * b - wi * bi;
+    const V ti = wr * bi + wi * b;
+    b = a - tr;
+    bi = ai - ti;
+    a = a + tr;
+    ai = ai + ti;
+  }
+
+  static void Transpose(V v[8]) {
+    const V t0 = ELV_SHUFFLE2(v[0], v[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t1 = ELV_SHUFFLE2(v[0], v[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const V t2 = ELV_SHUFFLE2(v[2], v[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t3 = ELV_SHUFFLE2(v[2], v[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    const V t4 = ELV_SHUFFLE2(v[4], v[5], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t5 = ELV_SHUFFLE2(v[4], v[5], 2, 10, 3, 11, 6, 14, 7, 15);
+    const V t6 = ELV_SHUFFLE2(v[6], v[7], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t7 = ELV_SHUFFLE2(v[6], v[7], 2, 10, 3, 11, 6, 14, 7, 15);
+    const V s0 = ELV_SHUFFLE2(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s1 = ELV_SHUFFLE2(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    const V s2 = ELV_SHUFFLE2(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s3 = ELV_SHUFFLE2(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+    const V s4 = ELV_SHUFFLE2(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s5 = ELV_SHUFFLE2(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+    const V s6 = ELV_SHUFFLE2(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s7 = ELV_SHUFFLE2(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+    v[0] = ELV_SHUFFLE2(s0, s4, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[4] = ELV_SHUFFLE2(s0, s4, 4, 5, 6, 7, 12, 13, 14, 15);
+    v[1] = ELV_SHUFFLE2(s1, s5, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[5] = ELV_SHUFFLE2(s1, s5, 4, 5, 6, 7, 12, 13, 14, 15);
+    v[2] = ELV_SHUFFLE2(s2, s6, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[6] = ELV_SHUFFLE2(s2, s6, 4, 5, 6, 7, 12, 13, 14, 15);
+    v[3] = ELV_SHUFFLE2(s3, s7, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[7] = ELV_SHUFFLE2(s3, s7, 4, 5, 6, 7, 12, 13, 14, 15);
+  }
+};
+
+// interleaved: source holds complex values as (re, im) float pairs (the real
+// input of Forward); otherwise sourceRe and sourceIm are separate arrays.
+template <bool kInterleaved>
+ELV_SIMD_CLONES void ReorderAndFirstThreeStages(const float* sourceRe, const float* sourceIm,
+                                                const std::uint64_t* bitReverse, std::size_t m,
+                                                const float* stageCos, const float* stageSin,
+                                                float s, float* re, float* im) {
+  using V = Lanes<8>::Vec;
+  constexpr std::size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const std::size_t eighth = m / 8;
+  const float w1r = stageCos[0], w1i = s * stageSin[0];
+  const float w2r[2] = {stageCos[1], stageCos[2]};
+  const float w2i[2] = {s * stageSin[1], s * stageSin[2]};
+  const float w4r[4] = {stageCos[3], stageCos[4], stageCos[5], stageCos[6]};
+  const float w4i[4] = {s * stageSin[3], s * stageSin[4], s * stageSin[5], s * stageSin[6]};
+  for (std::size_t r0 = 0; r0 < eighth; r0 += 8) {
+    V xr[8], xi[8];
+    for (std::size_t t = 0; t < 8; ++t) {
+      const std::size_t at = kRev3[t] * eighth + r0;
+      if constexpr (kInterleaved) {
+        const V lo = LanesAt<8>(sourceRe + 2 * at);
+        const V hi = LanesAt<8>(sourceRe + 2 * at + 8);
+        xr[t] = ELV_SHUFFLE2(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+        xi[t] = ELV_SHUFFLE2(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+      } else {
+        xr[t] = LanesAt<8>(sourceRe + at);
+        xi[t] = LanesAt<8>(sourceIm + at);
+      }
+    }
+    for (std::size_t t = 0; t < 8; t += 2) {
+      Transposed8::Butterfly(xr[t], xi[t], xr[t + 1], xi[t + 1], w1r, w1i);
+    }
+    for (std::size_t g = 0; g < 8; g += 4) {
+      for (std::size_t i = 0; i < 2; ++i) {
+        Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
+      }
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+      Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
+    }
+    Transposed8::Transpose(xr);
+    Transposed8::Transpose(xi);
+    for (std::size_t j = 0; j < 8; ++j) {
+      const std::size_t group = static_cast<std::size_t>(bitReverse[8 * (r0 + j)]);
+      LanesAt<8>(re + 8 * group) = xr[j];
+      LanesAt<8>(im + 8 * group) = xi[j];
+    }
+  }
+}
+
 constexpr std::size_t Log2Of(std::size_t n) {
   std::size_t bits = 0;
   while ((std::size_t{1} << bits) < n) {
@@ -150,64 +388,62 @@ void RealFftBase<N>::Init() {
 
 template <std::size_t N>
 void RealFftBase<N>::Transform(bool inverse) {
+  static_assert(kHalf % 16 == 0, "the first three stages work on blocks of 16");
   const float s = inverse ? -1.0f : 1.0f;
+  FirstThreeStages(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), mStageSin.data(), kHalf, s);
+  LaterStages(s);
+}
+
+template <std::size_t N>
+void RealFftBase<N>::LaterStages(float s) {
   float* re = mWorkRe.data();
   float* im = mWorkIm.data();
-  static_assert(kHalf % 16 == 0, "the first three stages work on blocks of 16");
-  FirstThreeStages(re, im, mStageCos.data(), mStageSin.data(), kHalf, s);
-  for (std::size_t c = 8; c < kHalf; c *= 2) {
+  std::size_t c = 8;
+  for (; 2 * c < kHalf; c *= 4) {
+    ButterflyStagePair(re, im, mStageCos.data(), mStageSin.data(), kHalf, c, s);
+  }
+  if (c < kHalf) {
     ButterflyStageWide(re, im, mStageCos.data() + (c - 1), mStageSin.data() + (c - 1), kHalf, c, s);
   }
 }
 
 template <std::size_t N>
 void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
-  for (std::size_t m = 0; m < kHalf; ++m) {
-    const std::size_t n = static_cast<std::size_t>(mBitReverse[m]);
-    mWorkRe[m] = input[2 * n];
-    mWorkIm[m] = input[2 * n + 1];
-  }
-  Transform(false);
+  static_assert(kHalf % 64 == 0, "the reordering works on eight groups of eight");
+  ReorderAndFirstThreeStages<true>(input, nullptr, mBitReverse.data(), kHalf, mStageCos.data(),
+                                   mStageSin.data(), 1.0f, mWorkRe.data(), mWorkIm.data());
+  LaterStages(1.0f);
   const float* zRe = mWorkRe.data();
   const float* zIm = mWorkIm.data();
   outRe[0] = zRe[0] + zIm[0];
   outIm[0] = 0.0f;
   outRe[kHalf] = zRe[0] - zIm[0];
   outIm[kHalf] = 0.0f;
-  for (std::size_t k = 1; k < kHalf; ++k) {
-    const float aRe = zRe[k];
-    const float aIm = zIm[k];
-    const float bRe = zRe[kHalf - k];
-    const float bIm = zIm[kHalf - k];
-    const float c = mCos[k];
-    const float s = mSin[k];
-    const float g = (aIm + bIm) * 0.5f;
-    const float h = (aRe - bRe) * -0.5f;
-    outRe[k] = (aRe + bRe) * 0.5f + c * g - s * h;
-    outIm[k] = (aIm - bIm) * 0.5f + c * h + s * g;
-  }
+  SplitForward(zRe, zIm, mCos.data(), mSin.data(), kHalf, outRe, outIm);
 }
 
 void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
-  for (std::size_t i = 0; i < kHalf; ++i) {
-    const float pRe = inRe[i];
-    const float qRe = inRe[kHalf - i];
-    const float pIm = i == 0 ? 0.0f : inIm[i];
-    const float qIm = i == 0 ? 0.0f : inIm[kHalf - i];
-    const float c = mCos[i];
-    const float s = -mSin[i];
+  // Merged bins in natural order first (index 0 from DC and Nyquist, whose
+  // imaginary parts count as 0), then reordered into the transform.
+  float* mergedRe = mMergedRe.data();
+  float* mergedIm = mMergedIm.data();
+  {
+    const float pRe = inRe[0];
+    const float qRe = inRe[kHalf];
+    const float c = mCos[0];
+    const float s = -mSin[0];
     const float l = (pRe - qRe) * 0.5f;
-    const float m = (pIm + qIm) * 0.5f;
-    const std::size_t at = static_cast<std::size_t>(mBitReverse[i]);
-    mWorkRe[at] = (pRe + qRe) * 0.5f - (s * l + c * m);
-    mWorkIm[at] = c * l - s * m + (pIm - qIm) * 0.5f;
+    const float n = (0.0f + 0.0f) * 0.5f;
+    mergedRe[0] = (pRe + qRe) * 0.5f - (s * l + c * n);
+    mergedIm[0] = c * l - s * n + (0.0f - 0.0f) * 0.5f;
   }
-  Transform(true);
-  constexpr float scale = 1.0f / static_cast<float>(kHalf);
-  for (std::size_t m = 0; m < kHalf; ++m) {
-    output[2 * m] = mWorkRe[m] * scale;
-    output[2 * m + 1] = mWorkIm[m] * scale;
-  }
+  MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
+  ReorderAndFirstThreeStages<false>(mergedRe, mergedIm, mBitReverse.data(), kHalf,
+                                    mStageCos.data(), mStageSin.data(), -1.0f, mWorkRe.data(),
+                                    mWorkIm.data());
+  LaterStages(-1.0f);
+  static_assert(kHalf % 8 == 0);
+  InterleaveScaled(mWorkRe.data(), mWorkIm.data(), 1.0f / static_cast<float>(kHalf), kHalf, output);
 }
 
 template class RealFftBase<2048>;

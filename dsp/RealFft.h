@@ -35,6 +35,9 @@ public:
 protected:
   RealFftBase() { Init(); }
 
+  // The stages from half-size 8 on (s = +1 forward, -1 inverse).
+  void LaterStages(float s);
+
   std::array<std::uint64_t, kHalf> mBitReverse{};
   std::array<float, kHalf> mCos{};  // cos(-2 pi j / N)
   std::array<float, kHalf> mSin{};  // sin(-2 pi j / N)
@@ -54,6 +57,10 @@ public:
   // inRe, inIm: 1025 floats each; output: 2048 floats. Scaled by 1/N so that it
   // undoes Forward. The imaginary parts given for bins 0 and 1024 are ignored.
   void Inverse(const float* inRe, const float* inIm, float* output);
+
+private:
+  std::array<float, kHalf> mMergedRe{};  // the inverse's merged bins before reordering
+  std::array<float, kHalf> mMergedIm{};
 };
 
 class RealFft512 : public RealFftBase<512> {

@@ -5,119 +5,234 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/SimdLanes.h"
 #include "dsp/SmootherEngine.h"
+#include "dsp/SmootherMath.h"
 
 namespace elvarossine::dsp {
 
 namespace {
 
-constexpr float kPowerFloor = 1e-20f;
 constexpr float kEmptySideMean = -1e9f;
 constexpr float kMaxTargetDb = 20.0f;
 constexpr float kSilentAttenuation = 0.000001f;
 
-void PowerDb(const float* re, const float* im, float norm, float* out, std::size_t bins) {
-  for (std::size_t k = 0; k < bins; ++k) {
-    out[k] = 10.0f * std::log10((im[k] * im[k] + re[k] * re[k]) * norm + kPowerFloor);
+// out[i] = a[i] * b[i].
+ELV_SIMD_CLONES
+void Multiply(const float* a, const float* b, std::size_t count, float* out) {
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    LanesAt<8>(out + i) = LanesAt<8>(a + i) * LanesAt<8>(b + i);
+  }
+  for (; i < count; ++i) {
+    out[i] = a[i] * b[i];
+  }
+}
+
+// out[i] = ring[(start + i) mod ringSize] * window[i]: the ring in time order, windowed.
+void WindowFromRing(const float* ring, std::size_t ringSize, std::size_t start,
+                    const float* window, std::size_t count, float* out) {
+  start %= ringSize;
+  const std::size_t first = std::min(count, ringSize - start);
+  Multiply(ring + start, window, first, out);
+  Multiply(ring, window + first, count - first, out + first);
+}
+
+float PeakAt(const float* level, std::size_t bins, std::size_t radius, std::size_t k) {
+  const std::size_t lo = k >= radius ? k - radius : 0;
+  const std::size_t hi = std::min(k + radius, bins - 1);
+  float peak = level[lo];
+  for (std::size_t j = lo + 1; j <= hi; ++j) {
+    peak = std::max(peak, level[j]);
+  }
+  return peak;
+}
+
+// peak[k] = the largest level within radius of k (clipped at the ends); eight
+// bins side by side where the window needs no clipping.
+ELV_SIMD_CLONES
+void PeakFilter(const float* level, std::size_t bins, std::size_t radius, float* peak) {
+  using V = Lanes<8>::Vec;
+  std::size_t k = 0;
+  for (; k < radius; ++k) {
+    peak[k] = PeakAt(level, bins, radius, k);
+  }
+  for (; k + 8 + radius <= bins; k += 8) {
+    V best = LanesAt<8>(level + k - radius);
+    for (std::size_t j = 1; j <= 2 * radius; ++j) {
+      const V next = LanesAt<8>(level + k - radius + j);
+      best = best < next ? next : best;
+    }
+    LanesAt<8>(peak + k) = best;
+  }
+  for (; k < bins; ++k) {
+    peak[k] = PeakAt(level, bins, radius, k);
   }
 }
 
 // prefix[0] = 0; prefix[k+1] = prefix[k] + the largest level within radius of k.
-void PeakPrefixSums(const float* level, std::size_t bins, std::size_t radius, float* prefix) {
-  prefix[0] = 0.0f;
+void PeakPrefixSums(const float* level, std::size_t bins, std::size_t radius, float* scratch,
+                    float* prefix) {
+  PeakFilter(level, bins, radius, scratch);
+  float sum = 0.0f;
+  prefix[0] = sum;
   for (std::size_t k = 0; k < bins; ++k) {
-    const std::size_t lo = k >= radius ? k - radius : 0;
-    const std::size_t hi = std::min(k + radius, bins - 1);
-    float peak = level[lo];
-    for (std::size_t j = lo + 1; j <= hi; ++j) {
-      peak = std::max(peak, level[j]);
-    }
-    prefix[k + 1] = prefix[k] + peak;
+    sum += scratch[k];
+    prefix[k + 1] = sum;
   }
 }
 
+// prominence[i] = level[i] - reference, the reference being the larger of the
+// mean prefix-summed levels of the left and right parts (an empty part counts
+// as -1e9; with both parts empty the bin's own level, so the prominence is 0).
+// The sums of the parts first (sums: scratch of 2N floats), then eight bins side
+// by side, each divided exactly as the scalar division.
 template <std::size_t N>
-float Reference(const NeighbourRanges<N>& ranges, const float* prefix, std::size_t i,
-                float ownLevel) {
-  const std::uint64_t lb = ranges.leftBegin[i];
-  const std::uint64_t le = ranges.leftEnd[i];
-  const std::uint64_t rb = ranges.rightBegin[i];
-  const std::uint64_t re = ranges.rightEnd[i];
-  if (lb == le && rb == re) {
-    return ownLevel;
+ELV_SIMD_CLONES void Prominence(const NeighbourRanges<N>& ranges, const NeighbourCounts<N>& counts,
+                                const float* prefix, const float* level, float* sums,
+                                float* prominence) {
+  using V = Lanes<8>::Vec;
+  float* leftSums = sums;
+  float* rightSums = sums + N;
+  for (std::size_t i = 0; i < N; ++i) {
+    leftSums[i] = prefix[ranges.leftEnd[i]] - prefix[ranges.leftBegin[i]];
+    rightSums[i] = prefix[ranges.rightEnd[i]] - prefix[ranges.rightBegin[i]];
   }
-  const float left =
-      le > lb ? (prefix[le] - prefix[lb]) / static_cast<float>(le - lb) : kEmptySideMean;
-  const float right =
-      re > rb ? (prefix[re] - prefix[rb]) / static_cast<float>(re - rb) : kEmptySideMean;
-  return std::max(left, right);
+  std::size_t i = 0;
+  for (; i + 8 <= N; i += 8) {
+    const V leftCount = LanesAt<8>(counts.left.data() + i);
+    const V rightCount = LanesAt<8>(counts.right.data() + i);
+    const V own = LanesAt<8>(level + i);
+    const V empty = V{} + kEmptySideMean;
+    const V left = leftCount > 0.0f ? LanesAt<8>(leftSums + i) / leftCount : empty;
+    const V right = rightCount > 0.0f ? LanesAt<8>(rightSums + i) / rightCount : empty;
+    V reference = left < right ? right : left;
+    reference = (leftCount > 0.0f) | (rightCount > 0.0f) ? reference : own;
+    LanesAt<8>(prominence + i) = own - reference;
+  }
+  for (; i < N; ++i) {
+    const float leftCount = counts.left[i];
+    const float rightCount = counts.right[i];
+    const float left = leftCount > 0.0f ? leftSums[i] / leftCount : kEmptySideMean;
+    const float right = rightCount > 0.0f ? rightSums[i] / rightCount : kEmptySideMean;
+    const float reference = leftCount > 0.0f || rightCount > 0.0f ? std::max(left, right) : level[i];
+    prominence[i] = level[i] - reference;
+  }
 }
 
-float SoftKnee(float m) {
-  if (m <= -3.0f) {
-    return 0.0f;
+struct DetectionStep {
+  float* prominence;  // in: the long grid's own prominence; out: after the blend
+  const float* shortOnLong;
+  const float* blend;
+  const float* threshold;
+  const float* curve;
+  const float* depthMap;
+  const float* attack;
+  const float* release;
+  float* attenuation;
+  float depth;
+};
+
+// Per bin: blend in the short view, soft knee over the threshold, the target
+// (limited to 20 dB) and one attack/release step of the attenuation. Bins are
+// independent, so eight run side by side with the scalar operations. Returns the
+// largest attenuation.
+template <typename T, typename Select>
+inline __attribute__((always_inline)) T DetectBin(T p, T s, T blend, T threshold, T curve, T depthMap, T attack, T release,
+                   T& attenuation, float depth, Select select) {
+  p = select(blend > 0.0f, p + (s - p) * blend, p);
+  const T m = p - threshold;
+  const T rising = (m + 3.0f) * (m + 3.0f) / 12.0f;
+  T knee = select(m < 3.0f, rising, m);
+  knee = select(m <= -3.0f, T{} * 0.0f, knee);
+  T target = knee * depth * 6.0f * curve * depthMap;
+  target = select(kMaxTargetDb < target, T{} + kMaxTargetDb, target);
+  T a = attenuation;
+  const T coef = select(target > a, attack, release);
+  a = a + (target - a) * coef;
+  // Below the floor the attenuation is exactly 0. A NaN (from non-finite input)
+  // counts as 0 too, so the smoothing recovers once the input is finite again.
+  a = select(a >= kSilentAttenuation, a, T{} * 0.0f);
+  attenuation = a;
+  return p;
+}
+
+ELV_SIMD_CLONES
+float BlendAndSmooth(const DetectionStep& d, std::size_t bins) {
+  using V = Lanes<8>::Vec;
+  const auto vectorSelect = [](auto mask, V a, V b) { return mask ? a : b; };
+  const auto scalarSelect = [](bool mask, float a, float b) { return mask ? a : b; };
+  V levels = {};
+  std::size_t k = 0;
+  for (; k + 8 <= bins; k += 8) {
+    V a = LanesAt<8>(d.attenuation + k);
+    LanesAt<8>(d.prominence + k) =
+        DetectBin<V>(LanesAt<8>(d.prominence + k), LanesAt<8>(d.shortOnLong + k),
+                     LanesAt<8>(d.blend + k), LanesAt<8>(d.threshold + k), LanesAt<8>(d.curve + k),
+                     LanesAt<8>(d.depthMap + k), LanesAt<8>(d.attack + k),
+                     LanesAt<8>(d.release + k), a, d.depth, vectorSelect);
+    LanesAt<8>(d.attenuation + k) = a;
+    levels = levels < a ? a : levels;
   }
-  if (m < 3.0f) {
-    return (m + 3.0f) * (m + 3.0f) / 12.0f;
+  float level = 0.0f;
+  for (std::size_t lane = 0; lane < 8; ++lane) {
+    level = std::max(level, levels[lane]);
   }
-  return m;
+  for (; k < bins; ++k) {
+    float a = d.attenuation[k];
+    d.prominence[k] = DetectBin<float>(d.prominence[k], d.shortOnLong[k], d.blend[k], d.threshold[k],
+                                       d.curve[k], d.depthMap[k], d.attack[k], d.release[k], a,
+                                       d.depth, scalarSelect);
+    d.attenuation[k] = a;
+    level = std::max(level, a);
+  }
+  return level;
 }
 
 }  // namespace
 
 void SmootherEngine::Analyze() {
-  for (std::size_t i = 0; i < kSmootherLongSize; ++i) {
-    mLongInput[i] = mMonoRing[(mMonoPos + i) % kSmootherLongSize] * mWindow2048[i];
-  }
+  // mMonoPos addresses the oldest sample: the last 2048 samples in time order.
+  WindowFromRing(mMonoRing.data(), kSmootherLongSize, mMonoPos, mWindow2048.data(),
+                 kSmootherLongSize, mLongInput.data());
   mFftAnalysis.Forward(mLongInput.data(), mLongRe.data(), mLongIm.data());
-  PowerDb(mLongRe.data(), mLongIm.data(), mWindowNorm2048, mLevelDb2048.data(), kSmootherLongBins);
+  PowerToDb(mLongRe.data(), mLongIm.data(), mWindowNorm2048, mLevelDb2048.data(), kSmootherLongBins);
 
-  const std::size_t start = mMonoPos + kSmootherLongSize - kSmootherShortSize;
-  for (std::size_t i = 0; i < kSmootherShortSize; ++i) {
-    mShortInput[i] = mMonoRing[(start + i) % kSmootherLongSize] * mWindow512[i];
-  }
+  WindowFromRing(mMonoRing.data(), kSmootherLongSize,
+                 mMonoPos + kSmootherLongSize - kSmootherShortSize, mWindow512.data(),
+                 kSmootherShortSize, mShortInput.data());
   mFft512.Forward(mShortInput.data(), mShortRe.data(), mShortIm.data());
-  PowerDb(mShortRe.data(), mShortIm.data(), mWindowNorm512, mLevelDb512.data(),
-          kSmootherShortBins);
+  PowerToDb(mShortRe.data(), mShortIm.data(), mWindowNorm512, mLevelDb512.data(), kSmootherShortBins);
 }
 
 void SmootherEngine::Detect() {
-  PeakPrefixSums(mLevelDb2048.data(), kSmootherLongBins, 5, mLongPrefix.data());
-  PeakPrefixSums(mLevelDb512.data(), kSmootherShortBins, 1, mShortPrefix.data());
+  PeakPrefixSums(mLevelDb2048.data(), kSmootherLongBins, 5, mPeakScratch.data(), mLongPrefix.data());
+  PeakPrefixSums(mLevelDb512.data(), kSmootherShortBins, 1, mPeakScratch.data(), mShortPrefix.data());
+  Prominence(mShortRanges, mShortCounts, mShortPrefix.data(), mLevelDb512.data(),
+             mRangeSums.data(), mShortProminence.data());
+  Prominence(mLongRanges, mLongCounts, mLongPrefix.data(), mLevelDb2048.data(), mRangeSums.data(),
+             mProminence.data());
 
-  for (std::size_t j = 0; j < kSmootherShortBins; ++j) {
-    mShortProminence[j] =
-        mLevelDb512[j] - Reference(mShortRanges, mShortPrefix.data(), j, mLevelDb512[j]);
+  // The short prominence linearly interpolated onto the long grid: long bin k
+  // lies at short position x = k/4, between short bins j = min(floor(x), 255) and j + 1.
+  for (std::size_t j = 0; j < kSmootherShortBins - 1; ++j) {
+    const float base = mShortProminence[j];
+    const float step = mShortProminence[j + 1] - base;
+    for (std::size_t q = 0; q < 4; ++q) {
+      mShortOnLong[4 * j + q] = base + step * (static_cast<float>(static_cast<int>(q)) * 0.25f);
+    }
+  }
+  {
+    const float base = mShortProminence[kSmootherShortBins - 2];
+    const float step = mShortProminence[kSmootherShortBins - 1] - base;
+    mShortOnLong[kSmootherLongBins - 1] = base + step * 1.0f;
   }
 
-  const float depth = mSettings.depth;
-  float level = 0.0f;
-  for (std::size_t k = 0; k < kSmootherLongBins; ++k) {
-    float p = mLevelDb2048[k] - Reference(mLongRanges, mLongPrefix.data(), k, mLevelDb2048[k]);
-    if (mBlend[k] > 0.0f) {
-      const float x = static_cast<float>(k) * 0.25f;
-      const std::size_t j = std::min<std::size_t>(static_cast<std::size_t>(x), 255);
-      const float s = mShortProminence[j] +
-                      (mShortProminence[j + 1] - mShortProminence[j]) * (x - static_cast<float>(j));
-      p = p + (s - p) * mBlend[k];
-    }
-    mProminence[k] = p;
-    const float m = p - mThresholdMap[k];
-    const float target =
-        std::min(SoftKnee(m) * depth * 6.0f * mCurve[k] * mDepthMap[k], kMaxTargetDb);
-    float s = mAttenuation[k];
-    const float coef = target > s ? mAttackCoef[k] : mReleaseCoef[k];
-    s = s + (target - s) * coef;
-    // Below the floor the attenuation is exactly 0. A NaN (from non-finite input)
-    // counts as 0 too, so the smoothing recovers once the input is finite again.
-    if (!(s >= kSilentAttenuation)) {
-      s = 0.0f;
-    }
-    mAttenuation[k] = s;
-    level = std::max(level, s);
-  }
+  DetectionStep step{mProminence.data(), mShortOnLong.data(), mBlend.data(), mThresholdMap.data(),
+                     mCurve.data(), mDepthMap.data(), mAttackCoef.data(), mReleaseCoef.data(),
+                     mAttenuation.data(), mSettings.depth};
+  mLevel = BlendAndSmooth(step, kSmootherLongBins);
   mFrameCounter += 1;
-  mLevel = level;
 }
 
 }  // namespace elvarossine::dsp

@@ -36,6 +36,15 @@ bool SameSettings(const SmootherSettings& a, const SmootherSettings& b) {
 }
 
 template <std::size_t N>
+void CountRanges(const NeighbourRanges<N>& ranges, NeighbourCounts<N>& counts) {
+  for (std::size_t i = 0; i < N; ++i) {
+    counts.left[i] = static_cast<float>(static_cast<std::int64_t>(ranges.leftEnd[i] - ranges.leftBegin[i]));
+    counts.right[i] =
+        static_cast<float>(static_cast<std::int64_t>(ranges.rightEnd[i] - ranges.rightBegin[i]));
+  }
+}
+
+template <std::size_t N>
 void BuildRanges(NeighbourRanges<N>& ranges, float sampleRate, float inverseSize, float d,
                  float e, long minCore) {
   const long last = static_cast<long>(N);  // one past the last prefix-sum index in use
@@ -87,6 +96,7 @@ SmootherEngine::SmootherEngine() {
   mFftAnalysis.Init();
   mFftDesign.Init();
   mFft512.Init();
+  BuildKernelTaper(mTaper.data());
 }
 
 void SmootherEngine::SetSampleRate(double sampleRate) {
@@ -135,7 +145,9 @@ void SmootherEngine::SetSampleRate(double sampleRate) {
 }
 
 void SmootherEngine::ApplySettings(const SmootherSettings& settings) {
-  static const SmootherSettings kDefaults;
+  // Built here rather than as a function-local static, whose first use would
+  // take the runtime's initialisation lock on the audio thread.
+  const SmootherSettings kDefaults;
   SmootherSettings copy = settings;
   copy.depth = SanitizedOr(copy.depth, kDefaults.depth);
   copy.detail = SanitizedOr(copy.detail, kDefaults.detail);
@@ -214,6 +226,8 @@ void SmootherEngine::BuildNeighbourRanges() {
   const float e = (d + d) * 0.12f;
   BuildRanges(mLongRanges, mSampleRate, 1.0f / static_cast<float>(kSmootherLongSize), d, e, 6);
   BuildRanges(mShortRanges, mSampleRate, 1.0f / static_cast<float>(kSmootherShortSize), d, e, 2);
+  CountRanges(mLongRanges, mLongCounts);
+  CountRanges(mShortRanges, mShortCounts);
 }
 
 void SmootherEngine::Reset() {

@@ -30,6 +30,10 @@ inline constexpr std::size_t kSmootherShortBins = kSmootherShortSize / 2 + 1;  /
 inline constexpr std::size_t kSmootherMaxChannels = 2;
 inline constexpr std::size_t kSmootherCurvePoints = 8;
 
+// The kernel's last taps fade out with a half cosine (factor of tap 384 + i).
+inline constexpr std::size_t kKernelTaperLength = 128;
+void BuildKernelTaper(float* taper);
+
 // Writes the identity kernel: 0 in taps 0 ... 510, 1 in tap 511 (the newest sample).
 void SetIdentityKernel(float* kernel);
 
@@ -41,6 +45,13 @@ struct NeighbourRanges {
   std::array<std::uint64_t, N> leftEnd{};
   std::array<std::uint64_t, N> rightBegin{};
   std::array<std::uint64_t, N> rightEnd{};
+};
+
+// Sizes of the two parts of each neighbourhood, as floats (0 for an empty part).
+template <std::size_t N>
+struct NeighbourCounts {
+  std::array<float, N> left{};
+  std::array<float, N> right{};
 };
 
 enum HopStage : unsigned { kHopIdle = 0, kHopAnalysed = 1, kHopDetected = 2, kHopDesigned = 3 };
@@ -141,6 +152,8 @@ private:
   LongArray mReleaseCoef{};
   NeighbourRanges<kSmootherLongBins> mLongRanges;
   NeighbourRanges<kSmootherShortBins> mShortRanges;
+  NeighbourCounts<kSmootherLongBins> mLongCounts;
+  NeighbourCounts<kSmootherShortBins> mShortCounts;
 
   // Signal history. The mono ring holds the last 2048 channel means; mMonoPos is
   // the next write position and so also the oldest sample. Each processed
@@ -169,6 +182,9 @@ private:
   std::array<float, kSmootherLongBins + 1> mLongPrefix{};
   std::array<float, kSmootherShortBins + 1> mShortPrefix{};
   ShortArray mShortProminence{};
+  LongArray mShortOnLong{};   // the short prominence interpolated onto the long grid
+  LongArray mPeakScratch{};   // peak-filtered levels before their prefix sums
+  std::array<float, 2 * kSmootherLongBins> mRangeSums{};  // left and right sums per bin
   LongArray mProminence{};
   LongArray mAttenuation{};
   float mLevel = 0.0f;
@@ -187,6 +203,7 @@ private:
   std::array<float, kSmootherLongSize> mImpulse{};
 
   // Filtering.
+  std::array<float, kKernelTaperLength> mTaper{};
   std::array<float, kKernelTaps> mKernel{};
   std::array<float, kKernelTaps> mPrevKernel{};
   bool mKernelIsIdentity = true;

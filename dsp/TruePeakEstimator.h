@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/TruePeakHistory.h"
 
@@ -17,32 +19,139 @@ void DesignTruePeakFilters(float (&filters)[kTruePeakPhases][kTruePeakTaps]) noe
 
 namespace detail {
 
-// Eight independent partial sums, so the compiler can keep them in vector lanes without
-// reordering any single sum.
-inline float DotWindow(const float* coefficients, const float* window) noexcept
+// Four floats in one SSE register (GCC and Clang vector extensions; no target flags needed).
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 Load4(const float* p) noexcept
 {
-  float acc[8] = {};
-  for (int k = 0; k < kTruePeakTaps; k += 8)
-    for (int l = 0; l < 8; ++l)
-      acc[l] += coefficients[k + l] * window[k + l];
-  return ((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7]));
+  Float4 v;
+  std::memcpy(&v, p, sizeof v); // the window is not aligned
+  return v;
 }
 
-inline float PeakAround(float before, float point, float after, float peak) noexcept
+// Lane j of the result is the sum of the four lanes of s_j (transpose and add).
+[[gnu::always_inline]] inline Float4 SumLanes(Float4 s0, Float4 s1, Float4 s2) noexcept
 {
-  peak = std::fmax(peak, std::fabs(point));
-  const bool maximum = point > 0.0f && point >= before && point >= after;
-  const bool minimum = point < 0.0f && point <= before && point <= after;
-  if (maximum || minimum)
+  const Float4 zero{};
+  const Float4 lo01 = __builtin_shufflevector(s0, s1, 0, 4, 1, 5);
+  const Float4 hi01 = __builtin_shufflevector(s0, s1, 2, 6, 3, 7);
+  const Float4 lo2 = __builtin_shufflevector(s2, zero, 0, 4, 1, 5);
+  const Float4 hi2 = __builtin_shufflevector(s2, zero, 2, 6, 3, 7);
+  const Float4 pair01 = lo01 + hi01;
+  const Float4 pair2 = lo2 + hi2;
+  return __builtin_shufflevector(pair01, pair2, 0, 1, 4, 5) + __builtin_shufflevector(pair01, pair2, 2, 3, 6, 7);
+}
+
+// One step of four taps of the three filters on one or two windows: the sums stay in
+// vector registers, four independent partial sums each, the two windows interleaved so
+// that their multiply-adds overlap.
+struct Taps4
+{
+  Float4 f0, f1, f2;
+};
+
+[[gnu::always_inline]] inline Taps4 LoadTaps(const float (&filters)[kTruePeakPhases][kTruePeakTaps], int k) noexcept
+{
+  return {Load4(filters[0] + k), Load4(filters[1] + k), Load4(filters[2] + k)};
+}
+
+struct PhaseSums
+{
+  Float4 s0{}, s1{}, s2{};
+
+  [[gnu::always_inline]] void Add(const Taps4& t, Float4 w) noexcept
   {
-    const float d = before - 2.0f * point + after;
-    if (d != 0.0f)
-    {
-      const float spread = before - after;
-      peak = std::fmax(peak, std::fabs(point - spread * spread / (8.0f * d)));
-    }
+    s0 += t.f0 * w;
+    s1 += t.f1 * w;
+    s2 += t.f2 * w;
   }
-  return peak;
+};
+
+// The newest sample was stored a moment ago as a single float; a vector load that covers it
+// cannot be served from the store buffer and would stall until the store completes. So the
+// last four taps are assembled from the three samples before it and a scalar read of it.
+[[gnu::always_inline]] inline Float4 LastFour(const float* window) noexcept
+{
+  constexpr int kLast = kTruePeakTaps - 4;
+  const Float4 newest = {window[kTruePeakTaps - 1], 0.0f, 0.0f, 0.0f};
+  return __builtin_shufflevector(Load4(window + kLast - 1), newest, 1, 2, 3, 4);
+}
+
+// The three interpolated points of one window, as {y0, y1, y2, 0}.
+[[gnu::always_inline]] inline Float4 Interpolate(const float (&filters)[kTruePeakPhases][kTruePeakTaps],
+                                                 const float* w) noexcept
+{
+  PhaseSums a;
+  for (int k = 0; k < kTruePeakTaps - 4; k += 4)
+    a.Add(LoadTaps(filters, k), Load4(w + k));
+  a.Add(LoadTaps(filters, kTruePeakTaps - 4), LastFour(w));
+  return SumLanes(a.s0, a.s1, a.s2);
+}
+
+// The same for two windows at once.
+[[gnu::always_inline]] inline void Interpolate(const float (&filters)[kTruePeakPhases][kTruePeakTaps],
+                                               const float* w0, const float* w1, Float4& y0, Float4& y1) noexcept
+{
+  PhaseSums a, b;
+  for (int k = 0; k < kTruePeakTaps - 4; k += 4)
+  {
+    const Taps4 t = LoadTaps(filters, k);
+    a.Add(t, Load4(w0 + k));
+    b.Add(t, Load4(w1 + k));
+  }
+  const Taps4 t = LoadTaps(filters, kTruePeakTaps - 4);
+  a.Add(t, LastFour(w0));
+  b.Add(t, LastFour(w1));
+  y0 = SumLanes(a.s0, a.s1, a.s2);
+  y1 = SumLanes(b.s0, b.s1, b.s2);
+}
+
+typedef int Int4 __attribute__((vector_size(16)));
+
+inline Float4 Abs4(Float4 v) noexcept
+{
+  return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff);
+}
+
+inline Float4 Max4(Float4 a, Float4 b) noexcept
+{
+  return a > b ? a : b;
+}
+
+// Per lane, the larger of the point's magnitude and, when the point is an extremum among
+// its neighbours `before` and `after`, the magnitude of the vertex of the parabola through
+// the three. Branch-free: on real signals the extremum tests are as good as random.
+[[gnu::always_inline]] inline Float4 PeakOfPoints(Float4 before, Float4 point, Float4 after) noexcept
+{
+  const Float4 zero{};
+  const Float4 one = zero + 1.0f;
+  const Int4 maximum = (point > zero) & (point >= before) & (point >= after);
+  const Int4 minimum = (point < zero) & (point <= before) & (point <= after);
+  const Float4 d = before - 2.0f * point + after;
+  // A flat top (d == 0) counts as an extremum but has no vertex. For an extremum the
+  // vertex lies at most an eighth of the two rises beyond the point, so it cannot overflow.
+  const Int4 withVertex = (maximum | minimum) & (d != zero);
+  const Float4 safeD = withVertex ? d : one;
+  const Float4 spread = before - after;
+  const Float4 vertex = Abs4(point - spread * spread / (8.0f * safeD));
+  return Max4(Abs4(point), withVertex ? vertex : zero);
+}
+
+} // namespace detail
+
+namespace detail {
+
+// The peak around one channel's span, from its interpolated points {y0, y1, y2, 0}.
+[[gnu::always_inline]] inline Float4 PeakOfSpan(Float4 y, const float* w, float& state) noexcept
+{
+  // {current, following, previous}: w[15], w[16] and the last point of the previous estimate.
+  const Float4 ends = {w[15], w[16], state, 0.0f};
+  state = y[2];
+  // Six points a quarter of a sample apart, p c y0 y1 y2 f; the four inner ones are examined.
+  const Float4 before = __builtin_shufflevector(y, ends, 6, 4, 0, 1); // p  c  y0 y1
+  const Float4 point = __builtin_shufflevector(y, ends, 4, 0, 1, 2);  // c  y0 y1 y2
+  const Float4 after = __builtin_shufflevector(y, ends, 0, 1, 2, 5);  // y0 y1 y2 f
+  return PeakOfPoints(before, point, after);
 }
 
 } // namespace detail
@@ -51,27 +160,25 @@ inline float PeakAround(float before, float point, float after, float peak) noex
 // the span between the samples 16 and 15 places before the newest one. Each channel's
 // state is the last interpolated point of its previous estimate, so that successive calls
 // examine every quarter-sample point exactly once. Returns 0 for no channel.
-inline float EstimateTruePeak(const float (&filters)[kTruePeakPhases][kTruePeakTaps],
+[[gnu::always_inline]] inline float EstimateTruePeak(const float (&filters)[kTruePeakPhases][kTruePeakTaps],
                               const PeakHistory* histories, int count, float* states) noexcept
 {
-  float peak = 0.0f;
-  for (int c = 0; c < count; ++c)
+  detail::Float4 best{};
+  int c = 0;
+  for (; c + 2 <= count; c += 2)
+  {
+    const float* w0 = histories[c].Window();
+    const float* w1 = histories[c + 1].Window();
+    detail::Float4 y0, y1;
+    detail::Interpolate(filters, w0, w1, y0, y1);
+    best = detail::Max4(best, detail::Max4(detail::PeakOfSpan(y0, w0, states[c]), detail::PeakOfSpan(y1, w1, states[c + 1])));
+  }
+  if (c < count)
   {
     const float* w = histories[c].Window();
-    const float y0 = detail::DotWindow(filters[0], w);
-    const float y1 = detail::DotWindow(filters[1], w);
-    const float y2 = detail::DotWindow(filters[2], w);
-    const float previous = states[c];
-    const float current = w[15];
-    const float following = w[16];
-    states[c] = y2;
-    // Six points a quarter of a sample apart; the four inner ones are examined.
-    peak = detail::PeakAround(previous, current, y0, peak);
-    peak = detail::PeakAround(current, y0, y1, peak);
-    peak = detail::PeakAround(y0, y1, y2, peak);
-    peak = detail::PeakAround(y1, y2, following, peak);
+    best = detail::Max4(best, detail::PeakOfSpan(detail::Interpolate(filters, w), w, states[c]));
   }
-  return peak;
+  return std::max(std::max(best[0], best[1]), std::max(best[2], best[3]));
 }
 
 } // namespace elvarossine::dsp

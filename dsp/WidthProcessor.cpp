@@ -198,11 +198,13 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   const bool listening = mSettings.mMode == kWidthModeAuto && !mMonoInput;
   const float coef = mSmoothingCoef;
   GainTargets targets = ComputeTargets();
-  // Gains and filter state live in locals for the loop and are written back at the end.
+  // Gains and filter state live in scalar locals for the loop (so the filter's feedback never
+  // goes through memory) and are written back at the end.
   float sideGain = mSideGain;
   float decorrelationGain = mDecorrelationGain;
   std::uint64_t pos = mAllPassPos;
-  Biquad highPass = mHighPass;
+  const double b0 = mHighPass.b0, b1 = mHighPass.b1, b2 = mHighPass.b2, a1 = mHighPass.a1, a2 = mHighPass.a2;
+  double z1 = mHighPass.z1, z2 = mHighPass.z2;
 
   for (int i = 0; i < nFrames; ++i)
   {
@@ -225,14 +227,14 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
       if (!mDecorrelatorRunning)
       {
         // The decorrelator always starts from silence, never from stale rings.
-        mAllPassPos = pos;
-        mHighPass = highPass;
         ClearState();
-        pos = mAllPassPos;
-        highPass = mHighPass;
+        pos = 0;
+        z1 = 0.0;
+        z2 = 0.0;
         mDecorrelatorRunning = true;
       }
       float x = static_cast<float>(mid);
+#pragma GCC unroll 4
       for (int k = 0; k < kAllPassStages; ++k)
       {
         float* ring = mAllPassRings[k];
@@ -242,7 +244,12 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
         x = d - kAllPassFeedback * w;
       }
       pos = (pos + 1) & kAllPassMask;
-      v += static_cast<double>(decorrelationGain) * highPass.Process(static_cast<double>(x));
+      // The high-pass, transposed direct form II.
+      const double hx = static_cast<double>(x);
+      const double h = b0 * hx + z1;
+      z1 = b1 * hx - a1 * h + z2;
+      z2 = b2 * hx - a2 * h;
+      v += static_cast<double>(decorrelationGain) * h;
     }
     else if (mDecorrelatorRunning)
     {
@@ -256,7 +263,8 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   mSideGain = sideGain;
   mDecorrelationGain = decorrelationGain;
   mAllPassPos = pos;
-  mHighPass = highPass;
+  mHighPass.z1 = z1;
+  mHighPass.z2 = z2;
 }
 
 } // namespace elvarossine::dsp

@@ -29,6 +29,17 @@ std::unique_ptr<igraphics::IGraphics> IEditorDelegate::CreateGraphics() {
   return mMakeGraphicsFunc ? mMakeGraphicsFunc() : nullptr;
 }
 
+void IEditorDelegate::AttachGraphics(igraphics::IGraphics* graphics) {
+  mGraphics = graphics;
+  if (graphics)
+    mShowMessageBoxFunc = [graphics](const char* text, const char* caption, EMsgBoxType type,
+                                     MsgBoxCompletionHandlerFunc completion) {
+      graphics->ShowMessageBox(text, caption, type, std::move(completion));
+    };
+  else
+    mShowMessageBoxFunc = nullptr;
+}
+
 void IEditorDelegate::LayoutUI(igraphics::IGraphics& graphics) {
   if (mLayoutFunc)
     mLayoutFunc(&graphics);

@@ -5,6 +5,7 @@
 
 #include "framework/IPlugConstants.h"
 #include "framework/graphics/IGraphicsDelegate.h"
+#include "framework/graphics/IGraphicsTypes.h"
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,11 @@ class IGraphics;
 
 class IParam;
 
+// Message boxes of the editor: the buttons offered (EMsgBoxType) and the answer given
+// (EMsgBoxResult) come with the graphics layer's types. The completion receives the answer, on
+// the main thread, once the user has answered.
+using MsgBoxCompletionHandlerFunc = IMsgBoxCompletionHandlerFunc;
+
 // It is also what the graphics layer sees of the plug-in (igraphics::IGraphicsDelegate).
 class IEditorDelegate : public igraphics::IGraphicsDelegate {
 public:
@@ -24,6 +30,9 @@ public:
   using MakeGraphicsFunc = std::function<std::unique_ptr<igraphics::IGraphics>()>;
   // Lays out the controls on a fresh graphics object.
   using LayoutFunc = std::function<void(igraphics::IGraphics* pGraphics)>;
+  // Shows a message box in the open editor (see ShowMessageBox).
+  using ShowMessageBoxFunc =
+      std::function<void(const char* text, const char* caption, EMsgBoxType type, MsgBoxCompletionHandlerFunc completion)>;
 
   IEditorDelegate() = default;
   IEditorDelegate(const IEditorDelegate&) = delete;
@@ -60,12 +69,23 @@ public:
     mEditorHeight = height;
   }
 
-  // The open editor's graphics object, or null while the editor is closed.
-  igraphics::IGraphics* GetUI() const { return mGraphics; }
-  // Main thread: every parameter's current normalised value to the controls bound to it.
-  void SendCurrentParamValuesFromDelegate();
+  // Main thread: shows a message box in the open editor. The answer arrives later through the
+  // completion (never by blocking). While no editor is open the message is dropped and the
+  // completion is never called; a box still open when the editor closes goes with its completion.
+  void ShowMessageBox(const char* text, const char* caption, EMsgBoxType type,
+                      MsgBoxCompletionHandlerFunc completion = nullptr) {
+    if (mShowMessageBoxFunc)
+      mShowMessageBoxFunc(text, caption, type, std::move(completion));
+  }
+  // Whether ShowMessageBox has an editor to show its box in.
+  bool CanShowMessageBox() const { return static_cast<bool>(mShowMessageBoxFunc); }
+  // Main thread: shows every parameter's current value in the open editor's controls; nothing
+  // while no editor is open.
+  virtual void SendCurrentParamValuesFromDelegate();
   // Main thread: one parameter's value (normalised, or plain when normalized is false) to its controls.
   void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
+  // The open editor's graphics object, or null while the editor is closed.
+  igraphics::IGraphics* GetUI() const { return mGraphics; }
 
   // What the graphics layer asks of the plug-in side (igraphics::IGraphicsDelegate).
   double GetParamNormalized(int paramIdx) const override;
@@ -73,12 +93,15 @@ public:
   std::string GetParamDisplayText(int paramIdx, double normalized) const override;
   std::string GetParamLabel(int paramIdx) const override;
   std::unique_ptr<igraphics::IGraphics> CreateGraphics() override;
-  void AttachGraphics(igraphics::IGraphics* graphics) override { mGraphics = graphics; }
+  // Also installs (and with null removes) the message box function of the open editor.
+  void AttachGraphics(igraphics::IGraphics* graphics) override;
   void LayoutUI(igraphics::IGraphics& graphics) override;
   void EditorResizeFromUI(int width, int height, bool needsPlatformResize) override;
 
   MakeGraphicsFunc mMakeGraphicsFunc;
   LayoutFunc mLayoutFunc;
+  // Installed by the editor while it is open, removed when it closes.
+  ShowMessageBoxFunc mShowMessageBoxFunc;
 
 private:
   igraphics::IGraphics* mGraphics = nullptr;

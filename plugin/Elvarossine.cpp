@@ -56,6 +56,7 @@ Elvarossine::Elvarossine(const iplug::InstanceInfo& info) : iplug::IPlugVST3(inf
 Elvarossine::~Elvarossine() {
   mLastStatusText.clear();
   mLastTitle.clear();
+  mReaperHost = {};
   // The runner's job holds its own reference, so the check lives until the runner has stopped;
   // stopping aborts a request in progress, so this never waits on a slow server.
   mUpdateCheck.reset();

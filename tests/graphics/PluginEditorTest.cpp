@@ -242,6 +242,26 @@ TEST_F(PluginEditorTest, HostAutomationReachesBoundControls) {
   EXPECT_TRUE(knob->IsDirty());
 }
 
+TEST_F(PluginEditorTest, ThePluginsMessageBoxesShowOnlyWhileTheEditorIsOpen) {
+  EXPECT_FALSE(plugin.CanShowMessageBox());
+  ASSERT_TRUE(Open());
+  EXPECT_TRUE(plugin.CanShowMessageBox());
+  std::vector<iplug::EMsgBoxResult> answers;
+  plugin.ShowMessageBox("A preset named \"x\" already exists. Replace it?", "Save preset", iplug::kMB_YESNO,
+                        [&](iplug::EMsgBoxResult r) { answers.push_back(r); });
+  EXPECT_TRUE(G().IsMessageBoxOpen());
+  host.Key(Win(), XK_Return);
+  Pump();
+  EXPECT_EQ(answers, (std::vector<iplug::EMsgBoxResult>{iplug::kYES}));
+  // A box still open when the editor closes goes without an answer.
+  plugin.ShowMessageBox("Could not save the preset: x", "Save preset", iplug::kMB_OK,
+                        [&](iplug::EMsgBoxResult r) { answers.push_back(r); });
+  view->removed();
+  EXPECT_FALSE(plugin.CanShowMessageBox());
+  plugin.ShowMessageBox("dropped", "Load preset", iplug::kMB_OK, [&](iplug::EMsgBoxResult r) { answers.push_back(r); });
+  EXPECT_EQ(answers.size(), 1u);
+}
+
 TEST_F(PluginEditorTest, OpensAndClosesRepeatedly) {
   const int cycles = std::getenv("ELV_EDITOR_CYCLES") ? std::atoi(std::getenv("ELV_EDITOR_CYCLES")) : 5;
   for (int i = 0; i < cycles; ++i) {

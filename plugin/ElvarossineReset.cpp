@@ -1,0 +1,67 @@
+// Sample-rate set-up and latency.
+
+#include "plugin/Elvarossine.h"
+
+#include "dsp/SampleRate.h"
+#include "plugin/AnalyzerBandTable.h"
+#include "plugin/ElvarossineConfig.h"
+
+namespace {
+
+constexpr double kFadeSeconds = 0.02;
+
+// A fade standing at its end value, with nothing in progress.
+elvarossine::plugin::StageFade SettledFade(double step, bool on) {
+  return elvarossine::plugin::StageFade{step, on ? 1.0 : 0.0, on, on};
+}
+
+}  // namespace
+
+void Elvarossine::OnReset() {
+  const double sr = GetSampleRate();
+
+  // A NaN on either side counts as a change.
+  if (!(sr == mPreparedSampleRate)) {
+    mPreparedSampleRate = sr;
+    mSmoother->SetSampleRate(sr);
+
+    // The processors fall back to 48000 on their own; the fades need the same rule, also
+    // for an infinite rate, which would otherwise give a step of 0 and fades that never move.
+    const double rate = elvarossine::dsp::UsableSampleRate(sr);
+    const double step = 1.0 / (rate * kFadeSeconds);
+    const bool bypass = ParamOn(kBypass);
+
+    mSmootherFade = SettledFade(step, !bypass && ParamOn(kSmootherActive));
+    // DELTA listening always restarts from the smoothed signal.
+    mDeltaFade = SettledFade(step, false);
+    // The analyzer capture waits for a new detection.
+    mAnalyzerLastFrame = mSmoother->GetFrameCounter();
+
+    // The settings go first, so that the rate-dependent values are prepared with them.
+    mWidthProcessor.ApplySettings(GetWidthSettings());
+    mWidthProcessor.SetSampleRate(sr);
+    mWidthFade = SettledFade(step, !bypass && ParamOn(kWidthActive));
+
+    mLimiter.ApplySettings(GetLimiterSettings());
+    mLimiter.SetSampleRate(sr);
+    mLimiterFade = SettledFade(step, !bypass && ParamOn(kLimiterActive));
+
+    // The next block never counts as a pause.
+    mLastBlockTime = 0;
+  }
+
+  // The look-ahead is the latency while the settings the limiter last applied ask for it,
+  // whether the limiter stage is on or off. This may run on the audio thread, so the value is
+  // only stored here; the next idle tick on the main thread tells the host.
+  mLimiterLatency = mLimiter.GetLookAhead();
+  const elvarossine::dsp::LimiterSettings& applied = mLimiter.GetSettings();
+  const int latency = (applied.mHiQuality || applied.mTruePeak) ? mLimiterLatency : 0;
+  if (latency != GetLatency()) {
+    iplug::IPlugProcessor::SetLatency(latency);
+    mLatencyRecheck = true;
+  }
+
+  const elvarossine::plugin::AnalyzerBandTable table = elvarossine::plugin::BuildAnalyzerBandTable(sr);
+  mAnalyzerBandLo = table.lo;
+  mAnalyzerBandHi = table.hi;
+}

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "dsp/SmootherMath.h"
+
+using namespace elvarossine::dsp;
+
+namespace {
+
+double RelativeError(double got, double want) {
+  return std::fabs(got - want) / std::max(std::fabs(want), 1e-30);
+}
+
+}  // namespace
+
+TEST(SmootherMath, PowerToDbAgainstDoublePrecision) {
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<float> exponent(-18.0f, 18.0f);
+  std::uniform_real_distribution<float> sign(-1.0f, 1.0f);
+  const std::size_t n = 4099;  // not a multiple of the lane count
+  std::vector<float> re(n), im(n), out(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    re[k] = sign(rng) * std::pow(10.0f, exponent(rng));
+    im[k] = sign(rng) * std::pow(10.0f, exponent(rng));
+  }
+  re[0] = im[0] = 0.0f;                                   // the floor: exactly -200 dB
+  re[1] = std::numeric_limits<float>::infinity();         // inf stays inf
+  im[2] = std::numeric_limits<float>::quiet_NaN();        // NaN stays NaN
+  re[3] = 3e38f;                                          // power overflows to inf
+  const float norm = 1.0f / 768.0f;
+  PowerToDb(re.data(), im.data(), norm, out.data(), n);
+  EXPECT_EQ(out[0], -200.0f);
+  EXPECT_EQ(out[1], std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isnan(out[2]));
+  EXPECT_EQ(out[3], std::numeric_limits<float>::infinity());
+  for (std::size_t k = 4; k < n; ++k) {
+    const float power = (im[k] * im[k] + re[k] * re[k]) * norm + 1e-20f;
+    const double want = 10.0 * std::log10(static_cast<double>(power));
+    ASSERT_NEAR(out[k], want, 2e-6 * std::max(1.0, std::fabs(want))) << k << " power " << power;
+  }
+  EXPECT_NEAR(10.0f * Log10Approx(1.0f), 0.0f, 1e-7);
+  EXPECT_NEAR(Log10Approx(1000.0f), 3.0f, 1e-6);
+}
+
+TEST(SmootherMath, PolarToRectAgainstDoublePrecision) {
+  std::mt19937 rng(2);
+  std::uniform_real_distribution<float> logMag(-12.0f, 2.0f);
+  std::uniform_real_distribution<float> phase(-40.0f, 40.0f);
+  const std::size_t n = 1025;
+  std::vector<float> a(n), p(n), re(n), im(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    a[k] = logMag(rng);
+    p[k] = phase(rng);
+  }
+  a[0] = 0.0f;
+  p[0] = 0.0f;
+  a[1] = -100.0f;       // outside the polynomial's range: the library
+  p[2] = 10000.0f;      // likewise
+  a[3] = std::numeric_limits<float>::quiet_NaN();
+  p[4] = 3.14159265f;
+  PolarToRect(a.data(), p.data(), re.data(), im.data(), n);
+  EXPECT_EQ(re[0], 1.0f);
+  EXPECT_EQ(im[0], 0.0f);
+  EXPECT_TRUE(std::isnan(re[3]));
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k == 3) continue;
+    const double r = std::exp(static_cast<double>(a[k]));
+    const double wantRe = r * std::cos(static_cast<double>(p[k]));
+    const double wantIm = r * std::sin(static_cast<double>(p[k]));
+    ASSERT_NEAR(re[k], wantRe, 4e-7 * r + 1e-44) << k;
+    ASSERT_NEAR(im[k], wantIm, 4e-7 * r + 1e-44) << k;
+  }
+  for (float x : {-87.0f, -10.0f, -0.5f, 0.0f, 0.34657359f, 1.0f, 20.0f, 79.0f}) {
+    EXPECT_LT(RelativeError(ExpApprox(x), std::exp(static_cast<double>(x))), 3e-7) << x;
+  }
+}
