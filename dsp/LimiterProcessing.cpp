@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/Limiter.h"
+#include "dsp/TruePeakBlockEstimate.h"
 
 namespace elvarossine::dsp {
 
@@ -221,10 +222,43 @@ inline float Limiter::ZeroLatencyPeak(float level) noexcept
 }
 
 template <int kChannels>
+void Limiter::EstimateInputTruePeaks(const double* const* inputs, int start, int count) noexcept
+{
+  constexpr int kKept = PeakHistory::kLength - 1;
+  for (int c = 0; c < kChannels; ++c)
+  {
+    const float* window = mInputHistory[c].Window();
+    for (int k = 0; k < kKept; ++k)
+      mEstimateLine[c][k] = window[k + 1];
+    for (int j = 0; j < count; ++j)
+      mEstimateLine[c][kKept + j] = ToFiniteFloat(inputs[c][start + j]);
+  }
+  const float* lines[kChannels];
+  for (int c = 0; c < kChannels; ++c)
+    lines[c] = mEstimateLine[c];
+  EstimateTruePeaksOfLines(mTruePeakFilters, lines, kChannels, count, mInputTruePeakState, mChunkEstimates);
+}
+
+template <int kChannels>
 void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs, int nFrames,
                             double* const* dry) noexcept
 {
-  for (int i = 0; i < nFrames; ++i)
+  for (int chunkStart = 0; chunkStart < nFrames; chunkStart += kEstimateChunk)
+  {
+    const int chunkEnd = std::min(nFrames, chunkStart + kEstimateChunk);
+    // Without a restart pending, the detection mode cannot change within the chunk.
+    const bool estimatedAhead = mTruePeakLatched && !mRestartPending;
+    if (estimatedAhead)
+      EstimateInputTruePeaks<kChannels>(inputs, chunkStart, chunkEnd - chunkStart);
+    for (int i = chunkStart; i < chunkEnd; ++i)
+      ProcessFrame<kChannels>(inputs, outputs, i, dry, estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr);
+  }
+}
+
+template <int kChannels>
+inline void Limiter::ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
+                                  const float* estimate) noexcept
+{
   {
     AdvanceControls();
     const float samplePeak = PushInputFrame(inputs, kChannels, i);
@@ -241,7 +275,8 @@ void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs,
     }
     else if (mTruePeakLatched)
     {
-      const float level = Excess(EstimateTruePeak(mInputHistory, kChannels, mInputTruePeakState));
+      const float level =
+          Excess(estimate != nullptr ? *estimate : EstimateTruePeak(mInputHistory, kChannels, mInputTruePeakState));
       mDelayedLevels[mDelayedLevelsPos & kRingMask] = level;
       const float delayed =
           mDelayedLevels[(mDelayedLevelsPos - static_cast<std::uint32_t>(mDetectionDelay)) & kRingMask];
