@@ -109,10 +109,12 @@ private:
   void EstimateInputTruePeaks(const double* const* inputs, int start, int count) noexcept;
   template <int kChannels>
   void ProcessFrames(const double* const* inputs, double* const* outputs, int nFrames, double* const* dry) noexcept;
-  // One frame; `estimate` is its input true peak when estimated ahead, else null.
+  // One frame; `estimate` is its input true peak when estimated ahead, else null; with an
+  // outputLineFrame of 0 or more the output samples go to that place of the output line for
+  // the meter's estimate after the chunk.
   template <int kChannels>
   void ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
-                    const float* estimate) noexcept;
+                    const float* estimate, int outputLineFrame) noexcept;
   void ComputeGains() noexcept;
   float Excess(float peak) const noexcept;
   float LookAheadPeak(float level) noexcept;
@@ -168,6 +170,7 @@ private:
   // would give sample by sample).
   float mChunkEstimates[kEstimateChunk]{};
   float mEstimateLine[kMaxChannels][PeakHistory::kLength - 1 + kEstimateChunk]{};
+  float mOutputLine[kMaxChannels][PeakHistory::kLength - 1 + kEstimateChunk]{};
   float mMaxGainReductionDb = 0.0f;
   float mMaxOutputPeak = 0.0f;
   std::int32_t mSustainHoldSamples = 0;

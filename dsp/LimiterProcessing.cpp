@@ -221,15 +221,22 @@ inline float Limiter::ZeroLatencyPeak(float level) noexcept
   return t;
 }
 
+// The 31 latest samples of a history, oldest first: the head of a line that continues with
+// the samples still to come.
+inline void CopyKeptHistory(const PeakHistory& history, float* line) noexcept
+{
+  const float* window = history.Window();
+  for (int k = 0; k < PeakHistory::kLength - 1; ++k)
+    line[k] = window[k + 1];
+}
+
 template <int kChannels>
 void Limiter::EstimateInputTruePeaks(const double* const* inputs, int start, int count) noexcept
 {
   constexpr int kKept = PeakHistory::kLength - 1;
   for (int c = 0; c < kChannels; ++c)
   {
-    const float* window = mInputHistory[c].Window();
-    for (int k = 0; k < kKept; ++k)
-      mEstimateLine[c][k] = window[k + 1];
+    CopyKeptHistory(mInputHistory[c], mEstimateLine[c]);
     for (int j = 0; j < count; ++j)
       mEstimateLine[c][kKept + j] = ToFiniteFloat(inputs[c][start + j]);
   }
@@ -248,16 +255,32 @@ void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs,
     const int chunkEnd = std::min(nFrames, chunkStart + kEstimateChunk);
     // Without a restart pending, the detection mode cannot change within the chunk.
     const bool estimatedAhead = mTruePeakLatched && !mRestartPending;
+    // The output meter only keeps the largest estimate, so the output's true peaks can be
+    // estimated after the chunk, from the same windows in the same order.
+    const bool meterAfter = estimatedAhead && mMeterTruePeak;
     if (estimatedAhead)
       EstimateInputTruePeaks<kChannels>(inputs, chunkStart, chunkEnd - chunkStart);
+    if (meterAfter)
+      for (int c = 0; c < kChannels; ++c)
+        CopyKeptHistory(mOutputHistory[c], mOutputLine[c]);
     for (int i = chunkStart; i < chunkEnd; ++i)
-      ProcessFrame<kChannels>(inputs, outputs, i, dry, estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr);
+      ProcessFrame<kChannels>(inputs, outputs, i, dry, estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
+                              meterAfter ? i - chunkStart : -1);
+    if (meterAfter)
+    {
+      const float* lines[kChannels];
+      for (int c = 0; c < kChannels; ++c)
+        lines[c] = mOutputLine[c];
+      const int count = chunkEnd - chunkStart;
+      EstimateTruePeaksOfLines(mTruePeakFilters, lines, kChannels, count, mOutputTruePeakState, mChunkEstimates);
+      mMaxOutputPeak = std::max(mMaxOutputPeak, *std::max_element(mChunkEstimates, mChunkEstimates + count));
+    }
   }
 }
 
 template <int kChannels>
 inline void Limiter::ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
-                                  const float* estimate) noexcept
+                                  const float* estimate, int outputLineFrame) noexcept
 {
   {
     AdvanceControls();
@@ -321,11 +344,13 @@ inline void Limiter::ProcessFrame(const double* const* inputs, double* const* ou
       outputPeak = std::max(outputPeak, std::fabs(y));
       if (truePeakOutput)
         mOutputHistory[c].Push(y);
+      if (outputLineFrame >= 0)
+        mOutputLine[c][PeakHistory::kLength - 1 + outputLineFrame] = y;
     }
 
     if (!warmUp)
       mMaxGainReductionDb = std::max(mMaxGainReductionDb, reduction + overshootDb);
-    if (mMeterTruePeak && truePeakOutput)
+    if (mMeterTruePeak && truePeakOutput && outputLineFrame < 0)
       outputPeak = std::max(outputPeak, EstimateTruePeak(mOutputHistory, kChannels, mOutputTruePeakState));
     mMaxOutputPeak = std::max(mMaxOutputPeak, outputPeak);
   }
