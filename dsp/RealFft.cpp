@@ -251,6 +251,103 @@ void InterleaveScaled(const float* re, const float* im, float scale, std::size_t
   }
 }
 
+// The bit-reversal reordering fused with the first three stages. The work
+// array's groups of eight (g = 8u ... 8u+7) are the butterfly groups of those
+// stages; work[8u + t] = source[rev(8u + t)] = source[rev3(t) * m/8 + rev(8u)].
+// Eight groups whose rev(8u) are consecutive sit side by side in the lanes, so
+// each of the eight inputs t is one contiguous load, the stages are lane-wise
+// (each group computes exactly its scalar butterflies), and an 8x8 transpose
+// puts every group back in place.
+struct Transposed8 {
+  using V = Lanes<8>::Vec;
+
+  static void Butterfly(V& a, V& ai, V& b, V& bi, float wr, float wi) {
+    const V tr = wr * b - wi * bi;
+    const V ti = wr * bi + wi * b;
+    b = a - tr;
+    bi = ai - ti;
+    a = a + tr;
+    ai = ai + ti;
+  }
+
+  static void Transpose(V v[8]) {
+    const V t0 = ELV_SHUFFLE2(v[0], v[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t1 = ELV_SHUFFLE2(v[0], v[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const V t2 = ELV_SHUFFLE2(v[2], v[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t3 = ELV_SHUFFLE2(v[2], v[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    const V t4 = ELV_SHUFFLE2(v[4], v[5], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t5 = ELV_SHUFFLE2(v[4], v[5], 2, 10, 3, 11, 6, 14, 7, 15);
+    const V t6 = ELV_SHUFFLE2(v[6], v[7], 0, 8, 1, 9, 4, 12, 5, 13);
+    const V t7 = ELV_SHUFFLE2(v[6], v[7], 2, 10, 3, 11, 6, 14, 7, 15);
+    const V s0 = ELV_SHUFFLE2(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s1 = ELV_SHUFFLE2(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    const V s2 = ELV_SHUFFLE2(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s3 = ELV_SHUFFLE2(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+    const V s4 = ELV_SHUFFLE2(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s5 = ELV_SHUFFLE2(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+    const V s6 = ELV_SHUFFLE2(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+    const V s7 = ELV_SHUFFLE2(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+    v[0] = ELV_SHUFFLE2(s0, s4, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[4] = ELV_SHUFFLE2(s0, s4, 4, 5, 6, 7, 12, 13, 14, 15);
+    v[1] = ELV_SHUFFLE2(s1, s5, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[5] = ELV_SHUFFLE2(s1, s5, 4, 5, 6, 7, 12, 13, 14, 15);
+    v[2] = ELV_SHUFFLE2(s2, s6, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[6] = ELV_SHUFFLE2(s2, s6, 4, 5, 6, 7, 12, 13, 14, 15);
+    v[3] = ELV_SHUFFLE2(s3, s7, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[7] = ELV_SHUFFLE2(s3, s7, 4, 5, 6, 7, 12, 13, 14, 15);
+  }
+};
+
+// interleaved: source holds complex values as (re, im) float pairs (the real
+// input of Forward); otherwise sourceRe and sourceIm are separate arrays.
+template <bool kInterleaved>
+ELV_SIMD_CLONES void ReorderAndFirstThreeStages(const float* sourceRe, const float* sourceIm,
+                                                const std::uint64_t* bitReverse, std::size_t m,
+                                                const float* stageCos, const float* stageSin,
+                                                float s, float* re, float* im) {
+  using V = Lanes<8>::Vec;
+  constexpr std::size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const std::size_t eighth = m / 8;
+  const float w1r = stageCos[0], w1i = s * stageSin[0];
+  const float w2r[2] = {stageCos[1], stageCos[2]};
+  const float w2i[2] = {s * stageSin[1], s * stageSin[2]};
+  const float w4r[4] = {stageCos[3], stageCos[4], stageCos[5], stageCos[6]};
+  const float w4i[4] = {s * stageSin[3], s * stageSin[4], s * stageSin[5], s * stageSin[6]};
+  for (std::size_t r0 = 0; r0 < eighth; r0 += 8) {
+    V xr[8], xi[8];
+    for (std::size_t t = 0; t < 8; ++t) {
+      const std::size_t at = kRev3[t] * eighth + r0;
+      if constexpr (kInterleaved) {
+        const V lo = LanesAt<8>(sourceRe + 2 * at);
+        const V hi = LanesAt<8>(sourceRe + 2 * at + 8);
+        xr[t] = ELV_SHUFFLE2(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+        xi[t] = ELV_SHUFFLE2(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+      } else {
+        xr[t] = LanesAt<8>(sourceRe + at);
+        xi[t] = LanesAt<8>(sourceIm + at);
+      }
+    }
+    for (std::size_t t = 0; t < 8; t += 2) {
+      Transposed8::Butterfly(xr[t], xi[t], xr[t + 1], xi[t + 1], w1r, w1i);
+    }
+    for (std::size_t g = 0; g < 8; g += 4) {
+      for (std::size_t i = 0; i < 2; ++i) {
+        Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
+      }
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+      Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
+    }
+    Transposed8::Transpose(xr);
+    Transposed8::Transpose(xi);
+    for (std::size_t j = 0; j < 8; ++j) {
+      const std::size_t group = static_cast<std::size_t>(bitReverse[8 * (r0 + j)]);
+      LanesAt<8>(re + 8 * group) = xr[j];
+      LanesAt<8>(im + 8 * group) = xi[j];
+    }
+  }
+}
+
 constexpr std::size_t Log2Of(std::size_t n) {
   std::size_t bits = 0;
   while ((std::size_t{1} << bits) < n) {
@@ -291,11 +388,16 @@ void RealFftBase<N>::Init() {
 
 template <std::size_t N>
 void RealFftBase<N>::Transform(bool inverse) {
+  static_assert(kHalf % 16 == 0, "the first three stages work on blocks of 16");
   const float s = inverse ? -1.0f : 1.0f;
+  FirstThreeStages(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), mStageSin.data(), kHalf, s);
+  LaterStages(s);
+}
+
+template <std::size_t N>
+void RealFftBase<N>::LaterStages(float s) {
   float* re = mWorkRe.data();
   float* im = mWorkIm.data();
-  static_assert(kHalf % 16 == 0, "the first three stages work on blocks of 16");
-  FirstThreeStages(re, im, mStageCos.data(), mStageSin.data(), kHalf, s);
   std::size_t c = 8;
   for (; 2 * c < kHalf; c *= 4) {
     ButterflyStagePair(re, im, mStageCos.data(), mStageSin.data(), kHalf, c, s);
@@ -307,12 +409,10 @@ void RealFftBase<N>::Transform(bool inverse) {
 
 template <std::size_t N>
 void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
-  for (std::size_t m = 0; m < kHalf; ++m) {
-    const std::size_t n = static_cast<std::size_t>(mBitReverse[m]);
-    mWorkRe[m] = input[2 * n];
-    mWorkIm[m] = input[2 * n + 1];
-  }
-  Transform(false);
+  static_assert(kHalf % 64 == 0, "the reordering works on eight groups of eight");
+  ReorderAndFirstThreeStages<true>(input, nullptr, mBitReverse.data(), kHalf, mStageCos.data(),
+                                   mStageSin.data(), 1.0f, mWorkRe.data(), mWorkIm.data());
+  LaterStages(1.0f);
   const float* zRe = mWorkRe.data();
   const float* zIm = mWorkIm.data();
   outRe[0] = zRe[0] + zIm[0];
@@ -324,7 +424,7 @@ void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
 
 void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
   // Merged bins in natural order first (index 0 from DC and Nyquist, whose
-  // imaginary parts count as 0), then into bit-reversed order.
+  // imaginary parts count as 0), then reordered into the transform.
   float* mergedRe = mMergedRe.data();
   float* mergedIm = mMergedIm.data();
   {
@@ -338,12 +438,10 @@ void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
     mergedIm[0] = c * l - s * n + (0.0f - 0.0f) * 0.5f;
   }
   MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
-  for (std::size_t i = 0; i < kHalf; ++i) {
-    const std::size_t at = static_cast<std::size_t>(mBitReverse[i]);
-    mWorkRe[at] = mergedRe[i];
-    mWorkIm[at] = mergedIm[i];
-  }
-  Transform(true);
+  ReorderAndFirstThreeStages<false>(mergedRe, mergedIm, mBitReverse.data(), kHalf,
+                                    mStageCos.data(), mStageSin.data(), -1.0f, mWorkRe.data(),
+                                    mWorkIm.data());
+  LaterStages(-1.0f);
   static_assert(kHalf % 8 == 0);
   InterleaveScaled(mWorkRe.data(), mWorkIm.data(), 1.0f / static_cast<float>(kHalf), kHalf, output);
 }

@@ -35,6 +35,9 @@ public:
 protected:
   RealFftBase() { Init(); }
 
+  // The stages from half-size 8 on (s = +1 forward, -1 inverse).
+  void LaterStages(float s);
+
   std::array<std::uint64_t, kHalf> mBitReverse{};
   std::array<float, kHalf> mCos{};  // cos(-2 pi j / N)
   std::array<float, kHalf> mSin{};  // sin(-2 pi j / N)

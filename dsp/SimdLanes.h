@@ -37,7 +37,13 @@ inline typename Lanes<L>::Unaligned& LanesAt(float* p) {
 
 // Builds a hot function for AVX-512, AVX2 and the SSE2 baseline and picks one
 // when the library is loaded.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// ELV_SIMD_NO_AVX512 leaves the AVX-512 versions out, ELV_SIMD_BASELINE every
+// version but the baseline (to measure and test other machines on this one).
+#if defined(ELV_SIMD_BASELINE)
+#define ELV_SIMD_CLONES
+#elif defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(ELV_SIMD_NO_AVX512)
+#define ELV_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
+#elif defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define ELV_SIMD_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define ELV_SIMD_CLONES

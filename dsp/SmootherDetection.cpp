@@ -17,18 +17,25 @@ constexpr float kEmptySideMean = -1e9f;
 constexpr float kMaxTargetDb = 20.0f;
 constexpr float kSilentAttenuation = 0.000001f;
 
-// out[i] = ring[(start + i) mod ringSize] * window[i]: the ring in time order, windowed.
+// out[i] = a[i] * b[i].
 ELV_SIMD_CLONES
+void Multiply(const float* a, const float* b, std::size_t count, float* out) {
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    LanesAt<8>(out + i) = LanesAt<8>(a + i) * LanesAt<8>(b + i);
+  }
+  for (; i < count; ++i) {
+    out[i] = a[i] * b[i];
+  }
+}
+
+// out[i] = ring[(start + i) mod ringSize] * window[i]: the ring in time order, windowed.
 void WindowFromRing(const float* ring, std::size_t ringSize, std::size_t start,
                     const float* window, std::size_t count, float* out) {
   start %= ringSize;
   const std::size_t first = std::min(count, ringSize - start);
-  for (std::size_t i = 0; i < first; ++i) {
-    out[i] = ring[start + i] * window[i];
-  }
-  for (std::size_t i = first; i < count; ++i) {
-    out[i] = ring[i - first] * window[i];
-  }
+  Multiply(ring + start, window, first, out);
+  Multiply(ring, window + first, count - first, out + first);
 }
 
 float PeakAt(const float* level, std::size_t bins, std::size_t radius, std::size_t k) {
@@ -78,25 +85,27 @@ void PeakPrefixSums(const float* level, std::size_t bins, std::size_t radius, fl
 // prominence[i] = level[i] - reference, the reference being the larger of the
 // mean prefix-summed levels of the left and right parts (an empty part counts
 // as -1e9; with both parts empty the bin's own level, so the prominence is 0).
-// Eight bins side by side: the range ends are fetched lane by lane, the means
-// divided in vector lanes exactly as the scalar division.
+// The sums of the parts first (sums: scratch of 2N floats), then eight bins side
+// by side, each divided exactly as the scalar division.
 template <std::size_t N>
 ELV_SIMD_CLONES void Prominence(const NeighbourRanges<N>& ranges, const NeighbourCounts<N>& counts,
-                                const float* prefix, const float* level, float* prominence) {
+                                const float* prefix, const float* level, float* sums,
+                                float* prominence) {
   using V = Lanes<8>::Vec;
+  float* leftSums = sums;
+  float* rightSums = sums + N;
+  for (std::size_t i = 0; i < N; ++i) {
+    leftSums[i] = prefix[ranges.leftEnd[i]] - prefix[ranges.leftBegin[i]];
+    rightSums[i] = prefix[ranges.rightEnd[i]] - prefix[ranges.rightBegin[i]];
+  }
   std::size_t i = 0;
   for (; i + 8 <= N; i += 8) {
-    V leftSum, rightSum;
-    for (std::size_t lane = 0; lane < 8; ++lane) {
-      leftSum[lane] = prefix[ranges.leftEnd[i + lane]] - prefix[ranges.leftBegin[i + lane]];
-      rightSum[lane] = prefix[ranges.rightEnd[i + lane]] - prefix[ranges.rightBegin[i + lane]];
-    }
     const V leftCount = LanesAt<8>(counts.left.data() + i);
     const V rightCount = LanesAt<8>(counts.right.data() + i);
     const V own = LanesAt<8>(level + i);
     const V empty = V{} + kEmptySideMean;
-    const V left = leftCount > 0.0f ? leftSum / leftCount : empty;
-    const V right = rightCount > 0.0f ? rightSum / rightCount : empty;
+    const V left = leftCount > 0.0f ? LanesAt<8>(leftSums + i) / leftCount : empty;
+    const V right = rightCount > 0.0f ? LanesAt<8>(rightSums + i) / rightCount : empty;
     V reference = left < right ? right : left;
     reference = (leftCount > 0.0f) | (rightCount > 0.0f) ? reference : own;
     LanesAt<8>(prominence + i) = own - reference;
@@ -104,12 +113,8 @@ ELV_SIMD_CLONES void Prominence(const NeighbourRanges<N>& ranges, const Neighbou
   for (; i < N; ++i) {
     const float leftCount = counts.left[i];
     const float rightCount = counts.right[i];
-    const float left = leftCount > 0.0f
-                           ? (prefix[ranges.leftEnd[i]] - prefix[ranges.leftBegin[i]]) / leftCount
-                           : kEmptySideMean;
-    const float right = rightCount > 0.0f
-                            ? (prefix[ranges.rightEnd[i]] - prefix[ranges.rightBegin[i]]) / rightCount
-                            : kEmptySideMean;
+    const float left = leftCount > 0.0f ? leftSums[i] / leftCount : kEmptySideMean;
+    const float right = rightCount > 0.0f ? rightSums[i] / rightCount : kEmptySideMean;
     const float reference = leftCount > 0.0f || rightCount > 0.0f ? std::max(left, right) : level[i];
     prominence[i] = level[i] - reference;
   }
@@ -204,8 +209,9 @@ void SmootherEngine::Detect() {
   PeakPrefixSums(mLevelDb2048.data(), kSmootherLongBins, 5, mPeakScratch.data(), mLongPrefix.data());
   PeakPrefixSums(mLevelDb512.data(), kSmootherShortBins, 1, mPeakScratch.data(), mShortPrefix.data());
   Prominence(mShortRanges, mShortCounts, mShortPrefix.data(), mLevelDb512.data(),
-             mShortProminence.data());
-  Prominence(mLongRanges, mLongCounts, mLongPrefix.data(), mLevelDb2048.data(), mProminence.data());
+             mRangeSums.data(), mShortProminence.data());
+  Prominence(mLongRanges, mLongCounts, mLongPrefix.data(), mLevelDb2048.data(), mRangeSums.data(),
+             mProminence.data());
 
   // The short prominence linearly interpolated onto the long grid: long bin k
   // lies at short position x = k/4, between short bins j = min(floor(x), 255) and j + 1.

@@ -145,7 +145,9 @@ void SmootherEngine::SetSampleRate(double sampleRate) {
 }
 
 void SmootherEngine::ApplySettings(const SmootherSettings& settings) {
-  static const SmootherSettings kDefaults;
+  // Built here rather than as a function-local static, whose first use would
+  // take the runtime's initialisation lock on the audio thread.
+  const SmootherSettings kDefaults;
   SmootherSettings copy = settings;
   copy.depth = SanitizedOr(copy.depth, kDefaults.depth);
   copy.detail = SanitizedOr(copy.detail, kDefaults.detail);

@@ -184,6 +184,7 @@ private:
   ShortArray mShortProminence{};
   LongArray mShortOnLong{};   // the short prominence interpolated onto the long grid
   LongArray mPeakScratch{};   // peak-filtered levels before their prefix sums
+  std::array<float, 2 * kSmootherLongBins> mRangeSums{};  // left and right sums per bin
   LongArray mProminence{};
   LongArray mAttenuation{};
   float mLevel = 0.0f;

@@ -1,6 +1,7 @@
 #include "dsp/SmootherFir.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "dsp/SimdLanes.h"
 
@@ -9,6 +10,17 @@ namespace elvarossine::dsp {
 namespace {
 
 #define ELV_ALWAYS_INLINE inline __attribute__((always_inline))
+
+// Makes the compiler load a window vector once for both kernels instead of
+// folding a separate load into each multiply.
+template <typename V>
+ELV_ALWAYS_INLINE void KeepInRegister(V& v) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  __asm__("" : "+x"(v));
+#else
+  (void)v;
+#endif
+}
 
 // G accumulators of L lanes: G*L consecutive outputs per pass over the taps.
 template <std::size_t L, std::size_t G>
@@ -45,7 +57,8 @@ ELV_ALWAYS_INLINE void FirGroupPair(const float* window, const float* kernelA,
     const float kb = kernelB[m];
 #pragma GCC unroll 8
     for (std::size_t g = 0; g < G; ++g) {
-      const V x = LanesAt<L>(window + m + g * L);
+      V x = LanesAt<L>(window + m + g * L);
+      KeepInRegister(x);
       accA[g] += x * ka;
       accB[g] += x * kb;
     }
@@ -56,6 +69,19 @@ ELV_ALWAYS_INLINE void FirGroupPair(const float* window, const float* kernelA,
   }
 }
 
+// A remainder of fewer than G*L outputs: one pass with just enough accumulators,
+// computed into a scratch block (the last vector may read past the run).
+template <std::size_t L, std::size_t N, typename Group>
+ELV_ALWAYS_INLINE void TailPass(std::size_t passes, Group group) {
+  if constexpr (N > 0) {
+    if (passes == N) {
+      group(std::integral_constant<std::size_t, N>{});
+      return;
+    }
+    TailPass<L, N - 1>(passes, group);
+  }
+}
+
 template <std::size_t L, std::size_t G>
 ELV_ALWAYS_INLINE void FirRunWith(const float* window, const float* kernel, float* out,
                                   std::size_t count) {
@@ -63,13 +89,13 @@ ELV_ALWAYS_INLINE void FirRunWith(const float* window, const float* kernel, floa
   for (; j + G * L <= count; j += G * L) {
     FirGroup<L, G>(window + j, kernel, out + j);
   }
-  for (; j + L <= count; j += L) {
-    FirGroup<L, 1>(window + j, kernel, out + j);
-  }
   if (j < count) {
-    float tail[L];
-    FirGroup<L, 1>(window + j, kernel, tail);
-    std::memcpy(out + j, tail, (count - j) * sizeof(float));
+    const std::size_t rest = count - j;
+    float scratch[G * L];
+    TailPass<L, G>((rest + L - 1) / L, [&](auto n) {
+      FirGroup<L, decltype(n)::value>(window + j, kernel, scratch);
+    });
+    std::memcpy(out + j, scratch, rest * sizeof(float));
   }
 }
 
@@ -81,15 +107,15 @@ ELV_ALWAYS_INLINE void FirRunPairWith(const float* window, const float* kernelA,
   for (; j + G * L <= count; j += G * L) {
     FirGroupPair<L, G>(window + j, kernelA, kernelB, outA + j, outB + j);
   }
-  for (; j + L <= count; j += L) {
-    FirGroupPair<L, 1>(window + j, kernelA, kernelB, outA + j, outB + j);
-  }
   if (j < count) {
-    float tailA[L];
-    float tailB[L];
-    FirGroupPair<L, 1>(window + j, kernelA, kernelB, tailA, tailB);
-    std::memcpy(outA + j, tailA, (count - j) * sizeof(float));
-    std::memcpy(outB + j, tailB, (count - j) * sizeof(float));
+    const std::size_t rest = count - j;
+    float scratchA[G * L];
+    float scratchB[G * L];
+    TailPass<L, G>((rest + L - 1) / L, [&](auto n) {
+      FirGroupPair<L, decltype(n)::value>(window + j, kernelA, kernelB, scratchA, scratchB);
+    });
+    std::memcpy(outA + j, scratchA, rest * sizeof(float));
+    std::memcpy(outB + j, scratchB, rest * sizeof(float));
   }
 }
 
@@ -97,35 +123,39 @@ ELV_ALWAYS_INLINE void FirRunPairWith(const float* window, const float* kernelA,
 
 // One version per instruction set, chosen once when the library is loaded. None
 // of these targets has fused multiply-add, so every version rounds alike.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ELV_SIMD_BASELINE)
 
+#if !defined(ELV_SIMD_NO_AVX512)
 static __attribute__((target("avx512f"))) void FirRunImpl(const float* window, const float* kernel,
                                                float* out, std::size_t count) {
-  FirRunWith<16, 4>(window, kernel, out, count);
+  FirRunWith<16, 8>(window, kernel, out, count);
 }
+#endif
 static __attribute__((target("avx2"))) void FirRunImpl(const float* window, const float* kernel, float* out,
                                             std::size_t count) {
-  FirRunWith<8, 4>(window, kernel, out, count);
+  FirRunWith<8, 8>(window, kernel, out, count);
 }
 static __attribute__((target("default"))) void FirRunImpl(const float* window, const float* kernel,
                                                float* out, std::size_t count) {
-  FirRunWith<4, 4>(window, kernel, out, count);
+  FirRunWith<4, 8>(window, kernel, out, count);
 }
 
+#if !defined(ELV_SIMD_NO_AVX512)
 static __attribute__((target("avx512f"))) void FirRunPairImpl(const float* window, const float* kernelA,
                                                    const float* kernelB, float* outA, float* outB,
                                                    std::size_t count) {
-  FirRunPairWith<16, 4>(window, kernelA, kernelB, outA, outB, count);
+  FirRunPairWith<16, 8>(window, kernelA, kernelB, outA, outB, count);
 }
+#endif
 static __attribute__((target("avx2"))) void FirRunPairImpl(const float* window, const float* kernelA,
                                                 const float* kernelB, float* outA, float* outB,
                                                 std::size_t count) {
-  FirRunPairWith<8, 4>(window, kernelA, kernelB, outA, outB, count);
+  FirRunPairWith<8, 6>(window, kernelA, kernelB, outA, outB, count);
 }
 static __attribute__((target("default"))) void FirRunPairImpl(const float* window, const float* kernelA,
                                                    const float* kernelB, float* outA, float* outB,
                                                    std::size_t count) {
-  FirRunPairWith<4, 4>(window, kernelA, kernelB, outA, outB, count);
+  FirRunPairWith<4, 6>(window, kernelA, kernelB, outA, outB, count);
 }
 
 
@@ -141,14 +171,23 @@ void FirRunPair(const float* window, const float* kernelA, const float* kernelB,
 #else
 
 void FirRun(const float* window, const float* kernel, float* out, std::size_t count) {
-  FirRunWith<4, 4>(window, kernel, out, count);
+  FirRunWith<4, 8>(window, kernel, out, count);
 }
 
 void FirRunPair(const float* window, const float* kernelA, const float* kernelB, float* outA,
                 float* outB, std::size_t count) {
-  FirRunPairWith<4, 4>(window, kernelA, kernelB, outA, outB, count);
+  FirRunPairWith<4, 6>(window, kernelA, kernelB, outA, outB, count);
 }
 
 #endif
+
+void FirRunBaseline(const float* window, const float* kernel, float* out, std::size_t count) {
+  FirRunWith<4, 8>(window, kernel, out, count);
+}
+
+void FirRunPairBaseline(const float* window, const float* kernelA, const float* kernelB,
+                        float* outA, float* outB, std::size_t count) {
+  FirRunPairWith<4, 6>(window, kernelA, kernelB, outA, outB, count);
+}
 
 }  // namespace elvarossine::dsp

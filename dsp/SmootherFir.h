@@ -21,4 +21,10 @@ void FirRun(const float* window, const float* kernel, float* out, std::size_t co
 void FirRunPair(const float* window, const float* kernelA, const float* kernelB, float* outA,
                 float* outB, std::size_t count);
 
+// The same sums on the baseline instruction set, whatever the machine offers
+// (the reference that the dispatched versions must match bit for bit).
+void FirRunBaseline(const float* window, const float* kernel, float* out, std::size_t count);
+void FirRunPairBaseline(const float* window, const float* kernelA, const float* kernelB,
+                        float* outA, float* outB, std::size_t count);
+
 }  // namespace elvarossine::dsp

@@ -27,15 +27,25 @@ float SmoothBin(const float* a, long k, long w) {
   return sum / static_cast<float>((w + 1) * (w + 1));
 }
 
-// Eight neighbouring bins with the same half width and no clamping run side by
-// side, each lane with the scalar sum's operations in the scalar order.
+// Eight neighbouring bins with half width W and no clamping, side by side, each
+// lane with the scalar sum's operations in the scalar order.
+template <long W>
+inline __attribute__((always_inline)) void SmoothEight(const float* a, long k, float* out) {
+  using V = Lanes<8>::Vec;
+  V sum = {};
+#pragma GCC unroll 9
+  for (long j = -W; j <= W; ++j) {
+    sum += static_cast<float>(W + 1 - (j < 0 ? -j : j)) * LanesAt<8>(a + k + j);
+  }
+  LanesAt<8>(out + k) = sum / static_cast<float>((W + 1) * (W + 1));
+}
+
 ELV_SIMD_CLONES
 void SmoothAcrossBins(const float* a, const std::int32_t* halfWidth, float* out) {
-  using V = Lanes<8>::Vec;
   long k = 0;
   while (k < static_cast<long>(kSmootherLongBins)) {
     const long w = halfWidth[k];
-    bool side = k >= w && k + 7 + w <= kLastBin;
+    bool side = k >= w && k + 7 + w <= kLastBin && (w == 2 || w == 3 || w == 4);
     for (long lane = 1; side && lane < 8; ++lane) {
       side = halfWidth[k + lane] == w;
     }
@@ -44,12 +54,51 @@ void SmoothAcrossBins(const float* a, const std::int32_t* halfWidth, float* out)
       ++k;
       continue;
     }
-    V sum = {};
-    for (long j = -w; j <= w; ++j) {
-      sum += static_cast<float>(w + 1 - std::labs(j)) * LanesAt<8>(a + k + j);
+    if (w == 2) {
+      SmoothEight<2>(a, k, out);
+    } else if (w == 3) {
+      SmoothEight<3>(a, k, out);
+    } else {
+      SmoothEight<4>(a, k, out);
     }
-    LanesAt<8>(out + k) = sum / static_cast<float>((w + 1) * (w + 1));
     k += 8;
+  }
+}
+
+// kernel[511 - l] = h[l] for l = 0 ... 511, the last 128 taps multiplied by the
+// taper. Returns whether every tap is finite.
+ELV_SIMD_CLONES
+bool TaperAndReverse(const float* h, const float* taper, float* kernel) {
+  using V = Lanes<8>::Vec;
+  using M = decltype(V{} < V{});
+  M finite = V{} == V{};
+  for (std::size_t l = 0; l < kKernelTaps; l += 8) {
+    V v = LanesAt<8>(h + l);
+    if (l >= kTaperStart) {
+      v = v * LanesAt<8>(taper + (l - kTaperStart));
+    }
+    finite &= (v - v) == V{};  // false for infinities and NaN
+    LanesAt<8>(kernel + kKernelTaps - 8 - l) = ELV_SHUFFLE2(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+  }
+  bool all = true;
+  for (std::size_t lane = 0; lane < 8; ++lane) {
+    all = all && finite[lane] != 0;
+  }
+  return all;
+}
+
+// Log magnitude of the gain 10^(-s/20), in nepers: -max(0, s) * ln(10)/20.
+ELV_SIMD_CLONES
+void LogMagnitude(const float* smoothed, float dbToNeper, float* out) {
+  using V = Lanes<8>::Vec;
+  std::size_t k = 0;
+  for (; k + 8 <= kSmootherLongBins; k += 8) {
+    const V v = LanesAt<8>(smoothed + k);
+    const V positive = V{} < v ? v : V{};
+    LanesAt<8>(out + k) = -positive * dbToNeper;
+  }
+  for (; k < kSmootherLongBins; ++k) {
+    out[k] = -std::max(0.0f, smoothed[k]) * dbToNeper;
   }
 }
 
@@ -65,11 +114,8 @@ void BuildKernelTaper(float* taper) {
 void SmootherEngine::DesignKernel() {
   SmoothAcrossBins(mAttenuation.data(), mSmoothHalfWidth.data(), mSmoothedAttenuation.data());
 
-  const float dbToNeper = static_cast<float>(std::log(10.0) / 20.0);
-  for (std::size_t k = 0; k < kSmootherLongBins; ++k) {
-    mLogMagnitude[k] = -std::max(0.0f, mSmoothedAttenuation[k]) * dbToNeper;
-    mZeroImag[k] = 0.0f;
-  }
+  constexpr float dbToNeper = 0.11512925464970228f;  // ln(10) / 20
+  LogMagnitude(mSmoothedAttenuation.data(), dbToNeper, mLogMagnitude.data());
   mFftDesign.Inverse(mLogMagnitude.data(), mZeroImag.data(), mCepstrum.data());
 
   constexpr std::size_t half = kSmootherLongSize / 2;
@@ -98,15 +144,7 @@ void SmootherEngine::InstallKernel() {
               mSpectrumIm.data(), kSmootherLongBins);
   mFftDesign.Inverse(mSpectrumRe.data(), mSpectrumIm.data(), mImpulse.data());
 
-  bool finite = true;
-  for (std::size_t l = 0; l < kKernelTaps; ++l) {
-    float v = mImpulse[l];
-    if (l >= kTaperStart) {
-      v = v * mTaper[l - kTaperStart];
-    }
-    finite = finite && std::isfinite(v);
-    mKernel[kKernelTaps - 1 - l] = v;
-  }
+  const bool finite = TaperAndReverse(mImpulse.data(), mTaper.data(), mKernel.data());
   if (!finite) {
     SetIdentityKernel(mKernel.data());
   }

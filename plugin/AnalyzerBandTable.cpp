@@ -25,8 +25,8 @@ std::int32_t RoundOrZero(double v) {
 AnalyzerBandTable BuildAnalyzerBandTable(double sampleRate) {
   AnalyzerBandTable table;
   const double binHz = sampleRate / 2048.0;
-  const double last = static_cast<double>(kAnalyzerBandCount - 1);
-  for (std::size_t i = 0; i < kAnalyzerBandCount; ++i) {
+  const double last = static_cast<double>(kReadingBandCount - 1);
+  for (int i = 0; i < kReadingBandCount; ++i) {
     const double band = static_cast<double>(i);
     const std::int32_t lo =
         std::clamp(RoundOrZero(20.0 * std::pow(1000.0, (band - 0.5) / last) / binHz), 1, kLastBin);

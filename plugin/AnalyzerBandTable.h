@@ -12,8 +12,8 @@
 namespace elvarossine::plugin {
 
 struct AnalyzerBandTable {
-  std::array<std::int32_t, kAnalyzerBandCount> lo{};
-  std::array<std::int32_t, kAnalyzerBandCount> hi{};
+  std::array<std::int32_t, kReadingBandCount> lo{};
+  std::array<std::int32_t, kReadingBandCount> hi{};
 };
 
 // The table for a sample rate (Hz).

@@ -39,7 +39,7 @@ void AnalyzerFeed::Capture(const float* prominence, const float* kernel, bool ke
 
   Frame& frame = mFrames[mBack];
   frame.bands = mBandTable;
-  for (std::size_t i = 0; i < kAnalyzerBandCount; ++i) {
+  for (int i = 0; i < kReadingBandCount; ++i) {
     const BinSpan span = SpanOf(mBandTable, i);
     float v = kEmptyBandDb;
     for (std::int32_t k = span.first; k <= span.last; ++k) {
@@ -49,7 +49,7 @@ void AnalyzerFeed::Capture(const float* prominence, const float* kernel, bool ke
   }
   frame.kernelValid = !kernelIsIdentity;
   if (frame.kernelValid) {
-    std::copy(kernel, kernel + kAnalyzerKernelTaps, frame.kernel.begin());
+    std::copy(kernel, kernel + kReadingKernelTaps, frame.kernel.begin());
   }
   // Publish: the filled frame becomes the middle one, the old middle our next.
   const std::uint8_t previous = mMiddle.exchange(static_cast<std::uint8_t>(mBack | kFresh),
@@ -73,8 +73,8 @@ SmootherAnalyzerReading AnalyzerFeed::Read(dsp::RealFft2048& fft) {
 
   // The kernel back in time order, zero-padded, and its cut per bin.
   std::array<float, kFftSize> impulse{};
-  for (std::size_t i = 0; i < kAnalyzerKernelTaps; ++i) {
-    impulse[i] = frame.kernel[kAnalyzerKernelTaps - 1 - i];
+  for (int i = 0; i < kReadingKernelTaps; ++i) {
+    impulse[i] = frame.kernel[kReadingKernelTaps - 1 - i];
   }
   std::array<float, kBins> re{};
   std::array<float, kBins> im{};
@@ -84,7 +84,7 @@ SmootherAnalyzerReading AnalyzerFeed::Read(dsp::RealFft2048& fft) {
     cut[k] = std::max(0.0f, -10.0f * std::log10(re[k] * re[k] + im[k] * im[k] + 1e-20f));
     reading.maxReductionDb = std::max(reading.maxReductionDb, cut[k]);
   }
-  for (std::size_t i = 0; i < kAnalyzerBandCount; ++i) {
+  for (int i = 0; i < kReadingBandCount; ++i) {
     const BinSpan span = SpanOf(frame.bands, i);
     if (frame.bands.lo[i] > frame.bands.hi[i]) {
       continue;

@@ -21,7 +21,7 @@
 
 namespace elvarossine::plugin {
 
-inline constexpr std::size_t kAnalyzerKernelTaps = dsp::kKernelTaps;
+static_assert(kReadingKernelTaps == static_cast<int>(dsp::kKernelTaps));
 
 class AnalyzerFeed {
 public:
@@ -61,8 +61,8 @@ public:
 private:
   struct Frame {
     AnalyzerBandTable bands;
-    std::array<float, kAnalyzerBandCount> bandLevelDb{};
-    std::array<float, kAnalyzerKernelTaps> kernel{};
+    std::array<float, kReadingBandCount> bandLevelDb{};
+    std::array<float, kReadingKernelTaps> kernel{};
     bool kernelValid = false;
   };
 

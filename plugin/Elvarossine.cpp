@@ -50,11 +50,13 @@ Elvarossine::Elvarossine(const iplug::InstanceInfo& info) : iplug::IPlugVST3(inf
 
   mUpdateCheck = std::make_shared<quistleden::updates::UpdateCheck>(MakeUpdateCheckConfig());
   mUpdateRunner = quistleden::updates::StartUpdateCheckRunner(mUpdateCheck);
+  InstallEditorHooks();
 }
 
 Elvarossine::~Elvarossine() {
   mLastStatusText.clear();
   mLastTitle.clear();
+  mReaperHost = {};
   // The runner's job holds its own reference, so the check lives until the runner has stopped;
   // stopping aborts a request in progress, so this never waits on a slow server.
   mUpdateCheck.reset();

@@ -10,6 +10,8 @@
 #include "framework/IPlugVST3.h"
 #include "plugin/ElvarossineConfig.h"
 #include "plugin/OutputGuard.h"
+#include "plugin/PresonusGainReductionInfo.h"
+#include "plugin/ReaperHost.h"
 #include "plugin/StageFade.h"
 #include "presets/PresetEntry.h"
 #include "updates/UpdateCheck.h"
@@ -26,8 +28,9 @@
 #include <vector>
 
 class ElvarossineTestAccess;
+class ElvarossineStateTestAccess;
 
-class Elvarossine final : public iplug::IPlugVST3 {
+class Elvarossine final : public iplug::IPlugVST3, public Presonus::IGainReductionInfo {
 public:
   // Main thread, under the framework's creation lock.
   explicit Elvarossine(const iplug::InstanceInfo& info);
@@ -46,9 +49,39 @@ public:
   elvarossine::dsp::WidthSettings GetWidthSettings() const;
   elvarossine::dsp::LimiterSettings GetLimiterSettings() const;
 
+  // The plug-in state chunk (ElvarossineState.cpp), main thread: written for the host and the
+  // preset files; read from startPos, returning the position after what was read (where the
+  // host stream's bypass flag is), or -1 when the state is damaged and nothing was changed.
+  bool SerializeState(iplug::IByteChunk& chunk) const override;
+  int UnserializeState(const iplug::IByteChunk& chunk, int startPos) override;
+
+  // Main thread: a proposed editor window size, adjusted to the allowed sizes and the aspect;
+  // true only when it was acceptable unchanged.
+  bool ConstrainEditorResize(int& width, int& height) const override;
+
+  // Host extensions (ElvarossineHostExtensions.cpp). queryInterface, addRef and release: any
+  // thread, from every interface of the object. initialize: main thread, once as component and
+  // possibly again as controller; it keeps REAPER's extension when the host offers it.
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+  Steinberg::uint32 PLUGIN_API addRef() override;
+  Steinberg::uint32 PLUGIN_API release() override;
+  Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+  // Any thread, also during ProcessBlock: the largest gain reduction since the previous query,
+  // as a negative number of decibels; 0 while bypassed.
+  double PLUGIN_API getGainReductionValueInDb() override;
+
   // Main thread: the update check that the editor's update pill and settings menu use; it
   // outlives every editor.
   quistleden::updates::UpdateCheck* GetUpdateCheck() const { return mUpdateCheck.get(); }
+
+  // Main thread: the editor window's size and scale, and its open and close notifications.
+  void OnParentWindowResize(int width, int height) override;
+  void OnUIOpen() override;
+  void OnUIClose() override;
+  // Sizes the editor to factor times the base size (a draw scale).
+  void SetWindowScale(float factor);
+  // The current window scale as the settings menu shows it.
+  float GetWindowScale() const;
 
   // Presets, all on the main thread (ElvarossinePresets.cpp). Failures are shown in the editor's
   // message boxes, which are dropped while the editor is closed.
@@ -70,8 +103,21 @@ public:
   // Every parameter's value in its own units, in parameter order.
   std::vector<double> GetParamValues() const;
 
+  // Main thread, after every parameter change from any source: keeps the limiter link.
+  void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
+  // Main thread: sets a parameter (in its own units) from the plug-in's own code; the host is
+  // told of the value but no gesture is opened.
+  void SetParamFromPlugin(int paramIdx, double value);
+  // Main thread, every 20 ms from the framework's idle timer (ElvarossineIdle.cpp).
+  void OnIdle() override;
+
 private:
   friend class ElvarossineTestAccess;
+  friend class ElvarossineStateTestAccess;
+
+  // The framework's plain parameter reader for a state without the chunk's magic, applied only
+  // when every value is there; -1 and no change otherwise.
+  int ReadPlainParameterState(const iplug::IByteChunk& chunk, int startPos);
 
   void ApplyPreset(const elvarossine::presets::PresetEntry& entry, bool isFactory);
   void DoLoadUserPreset(const elvarossine::presets::PresetEntry& entry);
@@ -80,6 +126,21 @@ private:
   void WriteUserPreset(const std::string& trimmedName);
   void DoDeletePreset(const elvarossine::presets::PresetEntry& entry);
   void ShowPresetMessage(const std::string& text, const char* caption);
+
+  // Limiter Threshold/Ceiling link (ElvarossineLimiterLink.cpp): an editor change of either one
+  // moves the other by the same amount.
+  void ApplyLimiterLink(int paramIdx);
+  void TakeLimiterLinkReferences();
+
+  // Steps of the idle work.
+  friend class ElvarossineIdleTestAccess;
+  void FollowHostTrackColor();
+  void UpdateTrackTitle();
+  void UpdatePresetModifiedMark();
+  void ReportLatencyChange();
+
+  // Construction: the make-graphics and layout hooks.
+  void InstallEditorHooks();
 
   // Audio thread, after the Smoother stage's chunks of a block in which it ran.
   void CaptureSmootherAnalyzer();
@@ -141,6 +202,8 @@ private:
   std::atomic<int> mThemeIndex{0};
   std::atomic<bool> mRethemeRequested{false};
   int mHostTrackColor = -1;
+  // REAPER's host extension and its track functions; empty in other hosts.
+  elvarossine::plugin::ReaperHost mReaperHost;
   std::string mLastTitle;
   std::string mLastStatusText;
   // The update check, shared with the runner's job, and the runner that drives it in the

@@ -117,14 +117,14 @@ TEST(RealFft, InverseUndoesForwardAndMatchesDirectInverse) {
   }
 
   // An arbitrary Hermitian spectrum against the direct inverse sum.
-  const auto specRe = Noise(1025, 4);
-  const auto specIm = Noise(1025, 5);
-  fft.Inverse(specRe.data(), specIm.data(), back.data());
+  const auto spectrumRe = Noise(1025, 4);
+  const auto spectrumIm = Noise(1025, 5);
+  fft.Inverse(spectrumRe.data(), spectrumIm.data(), back.data());
   for (std::size_t t = 0; t < 2048; t += 37) {
-    double sum = specRe[0] + specRe[1024] * ((t % 2) ? -1.0 : 1.0);
+    double sum = spectrumRe[0] + spectrumRe[1024] * ((t % 2) ? -1.0 : 1.0);
     for (std::size_t k = 1; k < 1024; ++k) {
       const double phase = kTwoPi * static_cast<double>((k * t) % 2048) / 2048.0;
-      sum += 2.0 * (specRe[k] * std::cos(phase) - specIm[k] * std::sin(phase));
+      sum += 2.0 * (spectrumRe[k] * std::cos(phase) - spectrumIm[k] * std::sin(phase));
     }
     ASSERT_NEAR(back[t], sum / 2048.0, 1e-5) << t;
   }

@@ -42,7 +42,7 @@ TEST(AnalyzerBandTable, BandsAt48k) {
   EXPECT_EQ(t.lo[0], 1);
   EXPECT_EQ(t.hi[0], 1);
   EXPECT_EQ(t.hi[205], 867);  // half a band above 20 kHz, less one bin
-  for (std::size_t i = 0; i < kAnalyzerBandCount; ++i) {
+  for (int i = 0; i < kReadingBandCount; ++i) {
     ASSERT_GE(t.lo[i], 1) << i;
     ASSERT_LE(t.lo[i], t.hi[i]) << i;
     ASSERT_LE(t.hi[i], 1024) << i;
@@ -65,7 +65,7 @@ TEST(AnalyzerBandTable, BandsAt48k) {
   // A bad rate gives a table that still stays inside the spectrum.
   for (double rate : {0.0, -5.0, std::nan("")}) {
     const AnalyzerBandTable bad = BuildAnalyzerBandTable(rate);
-    for (std::size_t i = 0; i < kAnalyzerBandCount; ++i) {
+    for (int i = 0; i < kReadingBandCount; ++i) {
       ASSERT_GE(bad.lo[i], 1);
       ASSERT_LE(bad.hi[i], 1024);
       ASSERT_LE(bad.lo[i], bad.hi[i]);
@@ -77,7 +77,7 @@ TEST_F(AnalyzerFeedTest, BeforeAnyCaptureEverythingReadsZero) {
   const SmootherAnalyzerReading r = feed.Read(fft);
   EXPECT_FALSE(r.active);
   EXPECT_EQ(r.maxReductionDb, 0.0f);
-  for (std::size_t i = 0; i < kAnalyzerBandCount; ++i) {
+  for (int i = 0; i < kReadingBandCount; ++i) {
     EXPECT_EQ(r.bandLevelDb[i], 0.0f);
     EXPECT_EQ(r.bandReductionDb[i], 0.0f);
   }
@@ -100,7 +100,7 @@ TEST_F(AnalyzerFeedTest, FlatCutShowsInEveryBand) {
   ASSERT_TRUE(r.active);
   EXPECT_NEAR(r.maxReductionDb, 6.0206f, 1e-3);
   const AnalyzerBandTable& t = feed.GetBandTable();
-  for (std::size_t i = 0; i < kAnalyzerBandCount; ++i) {
+  for (int i = 0; i < kReadingBandCount; ++i) {
     EXPECT_NEAR(r.bandReductionDb[i], 6.0206f, 1e-3) << i;
     const bool holds500 = t.lo[i] <= 500 && 500 <= t.hi[i];
     EXPECT_EQ(r.bandLevelDb[i], holds500 ? 9.0f : 3.0f) << i;
@@ -179,7 +179,7 @@ TEST_F(AnalyzerFeedTest, ReadingOfARealEngine) {
   const SmootherAnalyzerReading reading = feed.Read(fft);
   const AnalyzerBandTable& t = feed.GetBandTable();
   std::size_t toneBand = 0;
-  for (std::size_t i = 0; i < kAnalyzerBandCount; ++i) {
+  for (int i = 0; i < kReadingBandCount; ++i) {
     float expected = -100.0f;
     for (int k = t.lo[i]; k <= t.hi[i]; ++k) expected = std::max(expected, engine.GetProminence()[k]);
     ASSERT_EQ(reading.bandLevelDb[i], expected) << i;
@@ -222,7 +222,7 @@ TEST_F(AnalyzerFeedTest, ReaderNeverSeesAMixedFrame) {
     if (r.bandLevelDb[0] == 0.0f && r.maxReductionDb == 0.0f) continue;  // before the first
     ++readings;
     const float level = r.bandLevelDb[0];
-    for (std::size_t b = 0; b < kAnalyzerBandCount; ++b) {
+    for (int b = 0; b < kReadingBandCount; ++b) {
       ASSERT_EQ(r.bandLevelDb[b], level) << "band " << b;
     }
     const float expectedCut = static_cast<float>(static_cast<std::uint64_t>(level) % 20 + 1);

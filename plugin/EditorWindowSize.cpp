@@ -1,0 +1,34 @@
+#include "plugin/EditorWindowSize.h"
+
+#include <cmath>
+
+#include "plugin/ElvarossineConfig.h"
+
+namespace elvarossine::plugin {
+
+bool ConstrainEditorSize(int& width, int& height, float screenScale) {
+  int maxW = kEditorMaxWidth;
+  int maxH = kEditorMaxHeight;
+  if (screenScale > 1.f) {
+    maxW = static_cast<int>(std::lroundf(screenScale * kEditorMaxWidth));
+    maxH = static_cast<int>(std::lroundf(screenScale * kEditorMaxHeight));
+  }
+  const bool acceptable = width >= kEditorMinWidth && width <= maxW && height >= kEditorMinHeight && height <= maxH;
+  if (width > maxW)
+    width = maxW;
+  else if (width < kEditorMinWidth)
+    width = kEditorMinWidth;
+  if (height > maxH)
+    height = maxH;
+  else if (height < kEditorMinHeight)
+    height = kEditorMinHeight;
+  const int clampedW = width;
+  const int clampedH = height;
+  if (static_cast<float>(width) / static_cast<float>(height) > kEditorAspect)
+    width = static_cast<int>(std::lroundf(static_cast<float>(height) * kEditorAspect));
+  else
+    height = static_cast<int>(std::lroundf(static_cast<float>(width) / kEditorAspect));
+  return acceptable && width == clampedW && height == clampedH;
+}
+
+}  // namespace elvarossine::plugin
