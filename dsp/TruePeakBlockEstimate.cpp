@@ -88,9 +88,11 @@ __attribute__((target("avx2"))) int EstimateBlocksAvx2(const float (&filters)[kT
   return j;
 }
 
-// A read of the processor model that the runtime filled in at start-up: no lock, no call.
+// A read of the processor model that the runtime fills in when the module loads (the init
+// call only matters should this ever run before that, and returns at once otherwise).
 bool HasAvx2() noexcept
 {
+  __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
 #endif
