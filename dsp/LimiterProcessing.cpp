@@ -282,78 +282,76 @@ template <int kChannels>
 inline void Limiter::ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
                                   const float* estimate, int outputLineFrame) noexcept
 {
+  AdvanceControls();
+  const float samplePeak = PushInputFrame(inputs, kChannels, i);
+  const bool warmUp = mWarmUpCount > 0;
+  if (warmUp)
+    --mWarmUpCount;
+
+  const std::int32_t latency = mActiveLatency;
+  float reduction;
+  if (latency == 0)
   {
-    AdvanceControls();
-    const float samplePeak = PushInputFrame(inputs, kChannels, i);
-    const bool warmUp = mWarmUpCount > 0;
-    if (warmUp)
-      --mWarmUpCount;
-
-    const std::int32_t latency = mActiveLatency;
-    float reduction;
-    if (latency == 0)
-    {
-      const float level = Excess(samplePeak);
-      reduction = std::max(ZeroLatencyPeak(level), Sustain(level));
-    }
-    else if (mTruePeakLatched)
-    {
-      const float level =
-          Excess(estimate != nullptr ? *estimate : EstimateTruePeak(mInputHistory, kChannels, mInputTruePeakState));
-      mDelayedLevels[mDelayedLevelsPos & kRingMask] = level;
-      const float delayed =
-          mDelayedLevels[(mDelayedLevelsPos - static_cast<std::uint32_t>(mDetectionDelay)) & kRingMask];
-      ++mDelayedLevelsPos;
-      reduction = std::max(LookAheadPeak(delayed), Sustain(level));
-    }
-    else
-    {
-      const float level = Excess(samplePeak);
-      // The samples that arrived latency - lead samples ago enter the window now.
-      const std::int32_t leadPos = (mDelayPos - latency + mLeadSamples) & static_cast<std::int32_t>(kRingMask);
-      float leadPeak = 0.0f;
-      for (int c = 0; c < kChannels; ++c)
-        leadPeak = std::max(leadPeak, std::fabs(mDelay[c][leadPos]));
-      reduction = std::max(LookAheadPeak(Excess(leadPeak)), Sustain(level));
-    }
-
-    const float gain = warmUp ? 1.0f : GainFromReductionDb(reduction) * mMakeupGain;
-    const float clipLevel = latency == 0 ? mCeilingGain * mClipHeadroom : mCeilingGain;
-    const std::int32_t outPos = (mDelayPos - latency) & static_cast<std::int32_t>(kRingMask);
-    const float ramp = mRamp;
-    const bool truePeakOutput = mTruePeakLatched;
-    float overshootDb = 0.0f;
-    float outputPeak = 0.0f;
-    for (int c = 0; c < kChannels; ++c)
-    {
-      float y = mDelay[c][outPos];
-      if (dry != nullptr)
-        dry[c][i] = static_cast<double>(y * ramp);
-      y = y * gain * ramp;
-      if (!warmUp)
-      {
-        const float magnitude = std::fabs(y);
-        if (magnitude > clipLevel)
-        {
-          if (latency == 0)
-            overshootDb = std::max(overshootDb, ToDb(std::min(magnitude / clipLevel, FLT_MAX)));
-          y = std::copysign(clipLevel, y);
-        }
-      }
-      outputs[c][i] = static_cast<double>(y);
-      outputPeak = std::max(outputPeak, std::fabs(y));
-      if (truePeakOutput)
-        mOutputHistory[c].Push(y);
-      if (outputLineFrame >= 0)
-        mOutputLine[c][PeakHistory::kLength - 1 + outputLineFrame] = y;
-    }
-
-    if (!warmUp)
-      mMaxGainReductionDb = std::max(mMaxGainReductionDb, reduction + overshootDb);
-    if (mMeterTruePeak && truePeakOutput && outputLineFrame < 0)
-      outputPeak = std::max(outputPeak, EstimateTruePeak(mOutputHistory, kChannels, mOutputTruePeakState));
-    mMaxOutputPeak = std::max(mMaxOutputPeak, outputPeak);
+    const float level = Excess(samplePeak);
+    reduction = std::max(ZeroLatencyPeak(level), Sustain(level));
   }
+  else if (mTruePeakLatched)
+  {
+    const float level =
+        Excess(estimate != nullptr ? *estimate : EstimateTruePeak(mInputHistory, kChannels, mInputTruePeakState));
+    mDelayedLevels[mDelayedLevelsPos & kRingMask] = level;
+    const float delayed =
+        mDelayedLevels[(mDelayedLevelsPos - static_cast<std::uint32_t>(mDetectionDelay)) & kRingMask];
+    ++mDelayedLevelsPos;
+    reduction = std::max(LookAheadPeak(delayed), Sustain(level));
+  }
+  else
+  {
+    const float level = Excess(samplePeak);
+    // The samples that arrived latency - lead samples ago enter the window now.
+    const std::int32_t leadPos = (mDelayPos - latency + mLeadSamples) & static_cast<std::int32_t>(kRingMask);
+    float leadPeak = 0.0f;
+    for (int c = 0; c < kChannels; ++c)
+      leadPeak = std::max(leadPeak, std::fabs(mDelay[c][leadPos]));
+    reduction = std::max(LookAheadPeak(Excess(leadPeak)), Sustain(level));
+  }
+
+  const float gain = warmUp ? 1.0f : GainFromReductionDb(reduction) * mMakeupGain;
+  const float clipLevel = latency == 0 ? mCeilingGain * mClipHeadroom : mCeilingGain;
+  const std::int32_t outPos = (mDelayPos - latency) & static_cast<std::int32_t>(kRingMask);
+  const float ramp = mRamp;
+  const bool truePeakOutput = mTruePeakLatched;
+  float overshootDb = 0.0f;
+  float outputPeak = 0.0f;
+  for (int c = 0; c < kChannels; ++c)
+  {
+    float y = mDelay[c][outPos];
+    if (dry != nullptr)
+      dry[c][i] = static_cast<double>(y * ramp);
+    y = y * gain * ramp;
+    if (!warmUp)
+    {
+      const float magnitude = std::fabs(y);
+      if (magnitude > clipLevel)
+      {
+        if (latency == 0)
+          overshootDb = std::max(overshootDb, ToDb(std::min(magnitude / clipLevel, FLT_MAX)));
+        y = std::copysign(clipLevel, y);
+      }
+    }
+    outputs[c][i] = static_cast<double>(y);
+    outputPeak = std::max(outputPeak, std::fabs(y));
+    if (truePeakOutput)
+      mOutputHistory[c].Push(y);
+    if (outputLineFrame >= 0)
+      mOutputLine[c][PeakHistory::kLength - 1 + outputLineFrame] = y;
+  }
+
+  if (!warmUp)
+    mMaxGainReductionDb = std::max(mMaxGainReductionDb, reduction + overshootDb);
+  if (mMeterTruePeak && truePeakOutput && outputLineFrame < 0)
+    outputPeak = std::max(outputPeak, EstimateTruePeak(mOutputHistory, kChannels, mOutputTruePeakState));
+  mMaxOutputPeak = std::max(mMaxOutputPeak, outputPeak);
 }
 
 void Limiter::Process(const double* const* inputs, double* const* outputs, int nChannels, int nFrames,
