@@ -7,24 +7,27 @@
 // to the scalar loop whatever instruction set runs it.
 
 #include <cstddef>
+#include <cstring>
 
 namespace elvarossine::dsp {
 
 template <std::size_t L>
 struct Lanes {
   typedef float Vec __attribute__((vector_size(L * sizeof(float))));
-  // The same vector at float alignment, for loads and stores at any index.
-  typedef float Unaligned __attribute__((vector_size(L * sizeof(float)), aligned(4), may_alias));
 };
 
+// Loads and stores at any float position (memcpy: no alignment assumed, no
+// aliasing question; compiles to one unaligned vector move).
 template <std::size_t L>
-inline const typename Lanes<L>::Unaligned& LanesAt(const float* p) {
-  return *reinterpret_cast<const typename Lanes<L>::Unaligned*>(p);
+inline __attribute__((always_inline)) typename Lanes<L>::Vec LoadLanes(const float* p) {
+  typename Lanes<L>::Vec v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
 template <std::size_t L>
-inline typename Lanes<L>::Unaligned& LanesAt(float* p) {
-  return *reinterpret_cast<typename Lanes<L>::Unaligned*>(p);
+inline __attribute__((always_inline)) void StoreLanes(float* p, const typename Lanes<L>::Vec& v) {
+  std::memcpy(p, &v, sizeof v);
 }
 
 // Lane permutation of two vectors by a constant index mask (indices 0 ... 2L-1).

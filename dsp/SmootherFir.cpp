@@ -34,11 +34,11 @@ ELV_ALWAYS_INLINE void FirGroup(const float* window, const float* kernel, float*
     const float k = kernel[m];
 #pragma GCC unroll 8
     for (std::size_t g = 0; g < G; ++g) {
-      acc[g] += LanesAt<L>(window + m + g * L) * k;
+      acc[g] += LoadLanes<L>(window + m + g * L) * k;
     }
   }
   for (std::size_t g = 0; g < G; ++g) {
-    LanesAt<L>(out + g * L) = acc[g];
+    StoreLanes<L>(out + g * L, acc[g]);
   }
 }
 
@@ -57,15 +57,15 @@ ELV_ALWAYS_INLINE void FirGroupPair(const float* window, const float* kernelA,
     const float kb = kernelB[m];
 #pragma GCC unroll 8
     for (std::size_t g = 0; g < G; ++g) {
-      V x = LanesAt<L>(window + m + g * L);
+      V x = LoadLanes<L>(window + m + g * L);
       KeepInRegister(x);
       accA[g] += x * ka;
       accB[g] += x * kb;
     }
   }
   for (std::size_t g = 0; g < G; ++g) {
-    LanesAt<L>(outA + g * L) = accA[g];
-    LanesAt<L>(outB + g * L) = accB[g];
+    StoreLanes<L>(outA + g * L, accA[g]);
+    StoreLanes<L>(outB + g * L, accB[g]);
   }
 }
 
