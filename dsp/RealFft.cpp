@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/SimdLanes.h"
+#include "dsp/SmootherSimd.h"
 
 namespace elvarossine::dsp {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "dsp/SimdLanes.h"
+#include "dsp/SmootherSimd.h"
 
 namespace elvarossine::dsp {
 

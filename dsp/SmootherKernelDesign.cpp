@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/SimdLanes.h"
+#include "dsp/SmootherSimd.h"
 #include "dsp/SmootherEngine.h"
 #include "dsp/SmootherMath.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dsp/SimdLanes.h"
+#include "dsp/SmootherSimd.h"
 
 namespace elvarossine::dsp {
 
