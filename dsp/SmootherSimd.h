@@ -38,18 +38,26 @@ inline __attribute__((always_inline)) void StoreLanes(float* p, const typename L
   __builtin_shuffle(a, b, (__attribute__((vector_size(sizeof(a)))) int){__VA_ARGS__})
 #endif
 
-// Builds a hot function for AVX-512, AVX2 and the SSE2 baseline and picks one
-// when the library is loaded.
-// ELV_SIMD_NO_AVX512 leaves the AVX-512 versions out, ELV_SIMD_BASELINE every
-// version but the baseline (to measure and test other machines on this one).
-#if defined(ELV_SIMD_BASELINE)
-#define ELV_SIMD_CLONES
-#elif defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(ELV_SIMD_NO_AVX512)
-#define ELV_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
-#elif defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ELV_SIMD_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+// ELV_SIMD_CLONES builds a hot function for several instruction sets and picks
+// one when the library is loaded. ELV_SIMD_MAX_LEVEL limits the sets built, to
+// measure and test other machines on this one: 4 up to AVX-512 (the default),
+// 3 up to AVX2, 2 up to AVX, 1 the SSE2 baseline only.
+#ifndef ELV_SIMD_MAX_LEVEL
+#define ELV_SIMD_MAX_LEVEL 4
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && ELV_SIMD_MAX_LEVEL >= 2
+#define ELV_SIMD_MULTIVERSION 1
 #else
+#define ELV_SIMD_MULTIVERSION 0
+#endif
+#if !ELV_SIMD_MULTIVERSION
 #define ELV_SIMD_CLONES
+#elif ELV_SIMD_MAX_LEVEL == 2
+#define ELV_SIMD_CLONES __attribute__((target_clones("avx", "default")))
+#elif ELV_SIMD_MAX_LEVEL == 3
+#define ELV_SIMD_CLONES __attribute__((target_clones("avx2", "avx", "default")))
+#else
+#define ELV_SIMD_CLONES __attribute__((target_clones("avx512f", "avx2", "avx", "default")))
 #endif
 
 }  // namespace elvarossine::dsp
