@@ -87,6 +87,18 @@ bool TaperAndReverse(const float* h, const float* taper, float* kernel) {
   return all;
 }
 
+// out[n] = 2 * in[n].
+ELV_SIMD_CLONES
+void Double(const float* in, std::size_t count, float* out) {
+  std::size_t n = 0;
+  for (; n + 8 <= count; n += 8) {
+    StoreLanes<8>(out + n, 2.0f * LoadLanes<8>(in + n));
+  }
+  for (; n < count; ++n) {
+    out[n] = 2.0f * in[n];
+  }
+}
+
 // Log magnitude of the gain 10^(-s/20), in nepers: -max(0, s) * ln(10)/20.
 ELV_SIMD_CLONES
 void LogMagnitude(const float* smoothed, float dbToNeper, float* out) {
@@ -120,9 +132,7 @@ void SmootherEngine::DesignKernel() {
 
   constexpr std::size_t half = kSmootherLongSize / 2;
   mFoldedCepstrum[0] = mCepstrum[0];
-  for (std::size_t n = 1; n < half; ++n) {
-    mFoldedCepstrum[n] = 2.0f * mCepstrum[n];
-  }
+  Double(mCepstrum.data() + 1, half - 1, mFoldedCepstrum.data() + 1);
   mFoldedCepstrum[half] = mCepstrum[half];
   std::fill(mFoldedCepstrum.begin() + half + 1, mFoldedCepstrum.end(), 0.0f);
 
