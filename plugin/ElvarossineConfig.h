@@ -70,8 +70,7 @@ inline constexpr double kStageFadeSeconds = 0.02;
 // A pause between blocks longer than this resets the stages (real-time processing only).
 inline constexpr long long kStageResetGapNs = 200'000'000;
 
-// The analyzer display's bands (as many as the reading they fill) and the kernel length it
-// copies.
+// The analyzer display's bands (as many as the reading they fill) and the kernel length it copies.
 inline constexpr int kAnalyzerBandCount = kReadingBandCount;
 inline constexpr int kAnalyzerKernelTaps = 512;
 

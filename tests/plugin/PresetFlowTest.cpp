@@ -204,9 +204,12 @@ TEST_F(PresetFlowTest, FactoryPresetSetsExactlyItsValues)
     ASSERT_EQ(read.status, elvarossine::plugin::StateChunkStatus::kComplete);
     EXPECT_EQ(mPlugin->GetParamValues(), read.chunk.values);
     EXPECT_EQ(mPlugin->GetEditorWidth(), widthBefore);
-    EXPECT_EQ(mHandler.begins, 45);
-    EXPECT_EQ(mHandler.performs, 45);
-    EXPECT_EQ(mHandler.ends, 45);
+    // One gesture per parameter; with Link on, sending Threshold and Ceiling also runs the link,
+    // which finds the pair as stored and re-sends the partner unchanged in a gesture of its own.
+    const int linkGestures = read.chunk.values[kLimiterLink] >= 0.5 ? 2 : 0;
+    EXPECT_EQ(mHandler.begins, 45 + linkGestures);
+    EXPECT_EQ(mHandler.performs, 45 + linkGestures);
+    EXPECT_EQ(mHandler.ends, 45 + linkGestures);
 }
 
 // ----------------------------------------------------------------- saving
