@@ -5,6 +5,7 @@
 
 #include "plugin/HostTrackColor.h"
 #include "plugin/PresetModifiedTest.h"
+#include "plugin/ReaperTrackInfo.h"
 #include "plugin/TrackTitle.h"
 
 using namespace elvarossine::plugin;
@@ -27,7 +28,8 @@ void Elvarossine::OnIdle() {
 void Elvarossine::FollowHostTrackColor() {
   if (mThemeIndex.load(std::memory_order_relaxed) != kThemeDawColor)
     return;
-  const int color = ChannelContextTrackColor(GetChannelColor());
+  // REAPER's own track colour first; a track without one falls back to the channel context.
+  const int color = ReaperTrackColor(mReaperHost).value_or(ChannelContextTrackColor(GetChannelColor()));
   if (color != mHostTrackColor) {
     mHostTrackColor = color;
     mRethemeRequested.store(true, std::memory_order_relaxed);
@@ -36,7 +38,9 @@ void Elvarossine::FollowHostTrackColor() {
 
 void Elvarossine::UpdateTrackTitle() {
   std::string title;
-  if (!GetChannelName().empty())
+  if (auto reaperTitle = ReaperTrackTitle(mReaperHost))
+    title = std::move(*reaperTitle);
+  else if (!GetChannelName().empty())
     title = TrackTitle(GetChannelIndex(), GetChannelName());
   if (title != mLastTitle)
     mLastTitle = std::move(title);
