@@ -4,6 +4,8 @@
 // editor's controls start. Everything here runs on the host's main thread.
 
 #include "framework/IPlugConstants.h"
+#include "framework/graphics/IGraphicsDelegate.h"
+#include "framework/graphics/IGraphicsTypes.h"
 
 #include <functional>
 #include <memory>
@@ -16,13 +18,13 @@ class IGraphics;
 
 class IParam;
 
-// Message boxes of the editor: the buttons offered and the answer given.
-enum EMsgBoxType { kMB_OK = 0, kMB_YESNO = 4 };
-enum EMsgBoxResult { kNoResult = 0, kOK = 1, kYES = 6, kNO = 7 };
-// Receives the answer of a message box, on the main thread, once the user has answered.
-using MsgBoxCompletionHandlerFunc = std::function<void(EMsgBoxResult result)>;
+// Message boxes of the editor: the buttons offered (EMsgBoxType) and the answer given
+// (EMsgBoxResult) come with the graphics layer's types. The completion receives the answer, on
+// the main thread, once the user has answered.
+using MsgBoxCompletionHandlerFunc = IMsgBoxCompletionHandlerFunc;
 
-class IEditorDelegate {
+// It is also what the graphics layer sees of the plug-in (igraphics::IGraphicsDelegate).
+class IEditorDelegate : public igraphics::IGraphicsDelegate {
 public:
   // Builds the editor's graphics object; installed by the plug-in, called when the view opens.
   using MakeGraphicsFunc = std::function<std::unique_ptr<igraphics::IGraphics>()>;
@@ -60,8 +62,8 @@ public:
   virtual const IParam* GetParam(int paramIdx) const = 0;
   virtual int NParams() const = 0;
 
-  int GetEditorWidth() const { return mEditorWidth; }
-  int GetEditorHeight() const { return mEditorHeight; }
+  int GetEditorWidth() const override { return mEditorWidth; }
+  int GetEditorHeight() const override { return mEditorHeight; }
   void SetEditorSize(int width, int height) {
     mEditorWidth = width;
     mEditorHeight = height;
@@ -79,7 +81,22 @@ public:
   bool CanShowMessageBox() const { return static_cast<bool>(mShowMessageBoxFunc); }
   // Main thread: shows every parameter's current value in the open editor's controls; nothing
   // while no editor is open.
-  virtual void SendCurrentParamValuesFromDelegate() {}
+  virtual void SendCurrentParamValuesFromDelegate();
+  // Main thread: one parameter's value (normalised, or plain when normalized is false) to its controls.
+  void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
+  // The open editor's graphics object, or null while the editor is closed.
+  igraphics::IGraphics* GetUI() const { return mGraphics; }
+
+  // What the graphics layer asks of the plug-in side (igraphics::IGraphicsDelegate).
+  double GetParamNormalized(int paramIdx) const override;
+  double GetParamDefaultNormalized(int paramIdx) const override;
+  std::string GetParamDisplayText(int paramIdx, double normalized) const override;
+  std::string GetParamLabel(int paramIdx) const override;
+  std::unique_ptr<igraphics::IGraphics> CreateGraphics() override;
+  // Also installs (and with null removes) the message box function of the open editor.
+  void AttachGraphics(igraphics::IGraphics* graphics) override;
+  void LayoutUI(igraphics::IGraphics& graphics) override;
+  void EditorResizeFromUI(int width, int height, bool needsPlatformResize) override;
 
   MakeGraphicsFunc mMakeGraphicsFunc;
   LayoutFunc mLayoutFunc;
@@ -87,6 +104,7 @@ public:
   ShowMessageBoxFunc mShowMessageBoxFunc;
 
 private:
+  igraphics::IGraphics* mGraphics = nullptr;
   int mEditorWidth = 0;
   int mEditorHeight = 0;
 };

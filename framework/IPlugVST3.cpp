@@ -1,6 +1,7 @@
 #include "framework/IPlugVST3.h"
 
 #include "framework/Utf16Text.h"
+#include "framework/graphics/IPlugVST3View.h"
 
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstattributes.h"
@@ -57,6 +58,9 @@ IPlugVST3::IPlugVST3(const InstanceInfo& /*info*/, const Config& config)
       mScratch(static_cast<std::size_t>(2 * kMaxBusChannels * kScratchFrames), 0.0) {}
 
 IPlugVST3::~IPlugVST3() {
+  // A host that releases the plug-in before its view leaves the view without an editor.
+  for (igraphics::IPlugVST3View* view : std::vector(mViews))
+    view->DelegateGone();
   mIdleTimer->Stop();
 }
 
@@ -260,6 +264,7 @@ tresult PLUGIN_API IPlugVST3::setState(IBStream* state) {
     if (chunk.Get(&bypass, pos) >= 0)
       SetBypassed(bypass != 0);
     OnRestoreState();
+    SendCurrentParamValuesFromDelegate();
     IdleFromHostCall();
     return kResultOk;
   });
@@ -556,7 +561,9 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
   if (id == kHostBypassParamId) {
     SetBypassed(value >= 0.5);
   } else {
-    GetParam(static_cast<int>(id))->SetNormalized(value);
+    IParam* param = GetParam(static_cast<int>(id));
+    param->SetNormalized(value);
+    SendParameterValueFromDelegate(static_cast<int>(id), param->GetNormalized(), true);
     OnParamChangeUI(static_cast<int>(id), kHost);
   }
   IdleFromHostCall();
@@ -566,6 +573,23 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
 tresult PLUGIN_API IPlugVST3::setComponentHandler(IComponentHandler* handler) {
   mComponentHandler = handler;
   return kResultOk;
+}
+
+IPlugView* IPlugVST3::CreateView() {
+  if (!mMakeGraphicsFunc)
+    return nullptr;
+  auto* view = new igraphics::IPlugVST3View(*this);
+  mViews.push_back(view);
+  return view;
+}
+
+void IPlugVST3::OnViewDestroyed(igraphics::IPlugVST3View* view) { std::erase(mViews, view); }
+
+void IPlugVST3::OnEditorRunLoop(Linux::IRunLoop* runLoop) {
+  if (runLoop)
+    UseEditorRunLoop(runLoop);
+  else
+    ReleaseEditorRunLoop();
 }
 
 IPlugView* PLUGIN_API IPlugVST3::createView(FIDString name) {

@@ -65,8 +65,13 @@ public:
   void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
   void EndInformHostOfParamChangeFromUI(int paramIdx) override { EndInformHostOfParamChange(paramIdx); }
 
-  // Main thread: the view that the host asked for with createView; null while there is no editor.
-  virtual Steinberg::IPlugView* CreateView() { return nullptr; }
+  // Main thread: the view that the host asked for with createView: the graphics layer's X11
+  // view when the plug-in installed a make-graphics hook, else null.
+  virtual Steinberg::IPlugView* CreateView();
+  // Main thread: the open editor's run loop, or null when it closes (the idle timer may move there).
+  void OnEditorRunLoop(Steinberg::Linux::IRunLoop* runLoop) override;
+  // Main thread: a view made by CreateView is being destroyed.
+  void OnViewDestroyed(igraphics::IPlugVST3View* view) override;
 
   // Main thread: an open editor offers its frame's run loop; the idle timer moves there when the
   // host context had none. ReleaseEditorRunLoop when the editor closes.
@@ -179,6 +184,8 @@ private:
   Steinberg::IPtr<Steinberg::Vst::IComponentHandler> mComponentHandler;
   Steinberg::IPtr<RunLoopTimer> mIdleTimer;
   bool mIdleOnEditorRunLoop = false;
+  // Views handed to the host that still exist; told when the plug-in goes first.
+  std::vector<igraphics::IPlugVST3View*> mViews;
   bool mInIdle = false;
   std::chrono::steady_clock::time_point mLastIdle{};
   std::atomic<bool> mLatencyNotifyPending{false};

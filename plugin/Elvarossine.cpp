@@ -50,6 +50,7 @@ Elvarossine::Elvarossine(const iplug::InstanceInfo& info) : iplug::IPlugVST3(inf
 
   mUpdateCheck = std::make_shared<quistleden::updates::UpdateCheck>(MakeUpdateCheckConfig());
   mUpdateRunner = quistleden::updates::StartUpdateCheckRunner(mUpdateCheck);
+  InstallEditorHooks();
 }
 
 Elvarossine::~Elvarossine() {

@@ -74,6 +74,15 @@ public:
   // outlives every editor.
   quistleden::updates::UpdateCheck* GetUpdateCheck() const { return mUpdateCheck.get(); }
 
+  // Main thread: the editor window's size and scale, and its open and close notifications.
+  void OnParentWindowResize(int width, int height) override;
+  void OnUIOpen() override;
+  void OnUIClose() override;
+  // Sizes the editor to factor times the base size (a draw scale).
+  void SetWindowScale(float factor);
+  // The current window scale as the settings menu shows it.
+  float GetWindowScale() const;
+
   // Presets, all on the main thread (ElvarossinePresets.cpp). Failures are shown in the editor's
   // message boxes, which are dropped while the editor is closed.
   std::filesystem::path GetUserPresetFolder() const;
@@ -129,6 +138,9 @@ private:
   void UpdateTrackTitle();
   void UpdatePresetModifiedMark();
   void ReportLatencyChange();
+
+  // Construction: the make-graphics and layout hooks.
+  void InstallEditorHooks();
 
   // Audio thread, after the Smoother stage's chunks of a block in which it ran.
   void CaptureSmootherAnalyzer();
