@@ -135,9 +135,11 @@ private:
   // Steps of the idle work.
   friend class ElvarossineIdleTestAccess;
   void FollowHostTrackColor();
+  void RebuildEditorIfRequested();
   void UpdateTrackTitle();
   void UpdatePresetModifiedMark();
   void ReportLatencyChange();
+  void UpdateStatusLine();
 
   // Construction: the make-graphics and layout hooks.
   void InstallEditorHooks();

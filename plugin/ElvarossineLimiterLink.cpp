@@ -3,17 +3,27 @@
 
 #include "plugin/Elvarossine.h"
 
+#include "framework/graphics/IGraphics.h"
 #include "plugin/LimiterLinkMove.h"
 
 #include <cmath>
 
 using namespace elvarossine::plugin;
+using iplug::igraphics::IControl;
+using iplug::igraphics::IGraphics;
 
 void Elvarossine::SetParamFromPlugin(int paramIdx, double value) {
   iplug::IParam* param = GetParam(paramIdx);
   if (param == nullptr)
     return;
-  SendParameterValueFromUI(paramIdx, param->ToNormalized(value));
+  const double normalized = param->ToNormalized(value);
+  SendParameterValueFromUI(paramIdx, normalized);
+  if (IGraphics* g = GetUI()) {
+    g->ForControlWithParam(paramIdx, [normalized](IControl& control) {
+      control.SetValue(normalized, 0);
+      control.SetDirty(false);
+    });
+  }
 }
 
 void Elvarossine::TakeLimiterLinkReferences() {

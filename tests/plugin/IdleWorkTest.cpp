@@ -243,6 +243,26 @@ TEST_F(IdleWorkTest, ALatencyAlreadyStoredReachesTheHostOnceOnRecheck) {
   EXPECT_EQ(ReportedLatency(), 72u);
 }
 
+TEST_F(IdleWorkTest, ALatencyChangedByANewSampleRateIsReportedOnce) {
+  HostSets(kLimiterHiQuality, 1.0);
+  StartProcessing(48000.0);
+  mPlugin->OnIdle();
+  ASSERT_EQ(ReportedLatency(), 72u);
+  mHandler.calls.clear();
+
+  // The set-up stores the longer look-ahead itself (it may run on the audio thread); the host
+  // hears of it from the next tick, once.
+  ASSERT_EQ(static_cast<IAudioProcessor*>(mPlugin.get())->setProcessing(false), kResultOk);
+  ASSERT_EQ(static_cast<IComponent*>(mPlugin.get())->setActive(false), kResultOk);
+  StartProcessing(96000.0);
+  const uint32 stored = ReportedLatency();
+  EXPECT_GT(stored, 72u);
+  mPlugin->OnIdle();
+  mPlugin->OnIdle();
+  EXPECT_EQ(ReportedLatency(), stored);
+  EXPECT_EQ(LatencyRestarts(), 1);
+}
+
 // ------------------------------------------------------------------ modified mark
 
 TEST(PresetModifiedTestFunction, RelativeAboveMagnitudeOneAbsoluteBelow) {
