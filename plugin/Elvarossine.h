@@ -8,6 +8,7 @@
 #include "dsp/SmootherEngine.h"
 #include "dsp/WidthProcessor.h"
 #include "framework/IPlugVST3.h"
+#include "plugin/AnalyzerFeed.h"
 #include "plugin/ElvarossineConfig.h"
 #include "plugin/OutputGuard.h"
 #include "plugin/PresonusGainReductionInfo.h"
@@ -48,6 +49,11 @@ public:
   elvarossine::dsp::SmootherSettings GetSmootherSettings() const;
   elvarossine::dsp::WidthSettings GetWidthSettings() const;
   elvarossine::dsp::LimiterSettings GetLimiterSettings() const;
+
+  // Editor thread, once per display frame: the newest analyzer capture with the cut of its
+  // kernel; also keeps the largest cut for the CUT readout.
+  elvarossine::plugin::SmootherAnalyzerReading GetSmootherAnalyzerReading();
+  float GetSmootherCutDb() const { return mSmootherCutDb; }
 
   // The plug-in state chunk (ElvarossineState.cpp), main thread: written for the host and the
   // preset files; read from startPos, returning the position after what was read (where the
@@ -183,14 +189,10 @@ private:
   std::atomic<float> mMeterGainReductionDb{0.0f};
   std::atomic<float> mMeterOutputPeak{0.0f};
 
-  // Smoother analyzer feed (written on the audio thread, read by the editor).
-  std::array<int32_t, elvarossine::plugin::kAnalyzerBandCount> mAnalyzerBandLo{};
-  std::array<int32_t, elvarossine::plugin::kAnalyzerBandCount> mAnalyzerBandHi{};
-  uint64_t mAnalyzerLastFrame = 0;
-  std::array<float, elvarossine::plugin::kAnalyzerBandCount> mAnalyzerBandLevelDb{};
-  std::array<float, elvarossine::plugin::kAnalyzerKernelTaps> mAnalyzerKernel{};
-  std::atomic<bool> mAnalyzerKernelValid{false};
-  std::atomic<bool> mAnalyzerActive{false};
+  // Smoother analyzer: the feed is written on the audio thread and read on the editor's; the
+  // transform and the cut belong to the editor's thread.
+  elvarossine::plugin::AnalyzerFeed mAnalyzerFeed;
+  elvarossine::dsp::RealFft2048 mAnalyzerFft;
   float mSmootherCutDb = 0.0f;
 
   // Editor and host integration.

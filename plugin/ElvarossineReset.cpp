@@ -35,7 +35,7 @@ void Elvarossine::OnReset() {
     // DELTA listening always restarts from the smoothed signal.
     mDeltaFade = SettledFade(step, false);
     // The analyzer capture waits for a new detection.
-    mAnalyzerLastFrame = mSmoother->GetFrameCounter();
+    mAnalyzerFeed.SetLastFrame(mSmoother->GetFrameCounter());
 
     // The settings go first, so that the rate-dependent values are prepared with them.
     mWidthProcessor.ApplySettings(GetWidthSettings());
@@ -61,7 +61,5 @@ void Elvarossine::OnReset() {
     mLatencyRecheck = true;
   }
 
-  const elvarossine::plugin::AnalyzerBandTable table = elvarossine::plugin::BuildAnalyzerBandTable(sr);
-  mAnalyzerBandLo = table.lo;
-  mAnalyzerBandHi = table.hi;
+  mAnalyzerFeed.SetBandTable(elvarossine::plugin::BuildAnalyzerBandTable(sr));
 }
