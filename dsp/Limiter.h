@@ -24,6 +24,8 @@ public:
   static constexpr std::uint32_t kRingMask = kRingSize - 1;
   static constexpr int kMinLookAhead = 40;
   static constexpr int kMaxLookAhead = 960;
+  // Frames whose input true peaks are estimated ahead of the per-sample loop, in one pass.
+  static constexpr int kEstimateChunk = 64;
 
   Limiter() noexcept;
 
@@ -104,7 +106,15 @@ private:
   int RequiredLatency() const noexcept { return (mSettings.mHiQuality || mSettings.mTruePeak) ? mLookAhead : 0; }
   void AdvanceControlsSlow() noexcept;
   template <int kChannels>
+  void EstimateInputTruePeaks(const double* const* inputs, int start, int count) noexcept;
+  template <int kChannels>
   void ProcessFrames(const double* const* inputs, double* const* outputs, int nFrames, double* const* dry) noexcept;
+  // One frame; `estimate` is its input true peak when estimated ahead, else null; with an
+  // outputLineFrame of 0 or more the output samples go to that place of the output line for
+  // the meter's estimate after the chunk.
+  template <int kChannels>
+  void ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
+                    const float* estimate, int outputLineFrame) noexcept;
   void ComputeGains() noexcept;
   float Excess(float peak) const noexcept;
   float LookAheadPeak(float level) noexcept;
@@ -155,6 +165,12 @@ private:
   double mAverageSum = 0.0;
   std::int32_t mAverageNonZero = 0;
   bool mMeterTruePeak = false;
+  // The input true peaks of the frames of one chunk, estimated ahead from a straight copy of
+  // the history and the chunk's input (the same values, in the same order, as the histories
+  // would give sample by sample).
+  float mChunkEstimates[kEstimateChunk]{};
+  float mEstimateLine[kMaxChannels][PeakHistory::kLength - 1 + kEstimateChunk]{};
+  float mOutputLine[kMaxChannels][PeakHistory::kLength - 1 + kEstimateChunk]{};
   float mMaxGainReductionDb = 0.0f;
   float mMaxOutputPeak = 0.0f;
   std::int32_t mSustainHoldSamples = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dsp/Limiter.h"
+#include "dsp/TruePeakBlockEstimate.h"
 
 namespace elvarossine::dsp {
 
@@ -220,80 +221,137 @@ inline float Limiter::ZeroLatencyPeak(float level) noexcept
   return t;
 }
 
+// The 31 latest samples of a history, oldest first: the head of a line that continues with
+// the samples still to come.
+inline void CopyKeptHistory(const PeakHistory& history, float* line) noexcept
+{
+  const float* window = history.Window();
+  for (int k = 0; k < PeakHistory::kLength - 1; ++k)
+    line[k] = window[k + 1];
+}
+
+template <int kChannels>
+void Limiter::EstimateInputTruePeaks(const double* const* inputs, int start, int count) noexcept
+{
+  constexpr int kKept = PeakHistory::kLength - 1;
+  for (int c = 0; c < kChannels; ++c)
+  {
+    CopyKeptHistory(mInputHistory[c], mEstimateLine[c]);
+    for (int j = 0; j < count; ++j)
+      mEstimateLine[c][kKept + j] = ToFiniteFloat(inputs[c][start + j]);
+  }
+  const float* lines[kChannels];
+  for (int c = 0; c < kChannels; ++c)
+    lines[c] = mEstimateLine[c];
+  EstimateTruePeaksOfLines(mTruePeakFilters, lines, kChannels, count, mInputTruePeakState, mChunkEstimates);
+}
+
 template <int kChannels>
 void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs, int nFrames,
                             double* const* dry) noexcept
 {
-  for (int i = 0; i < nFrames; ++i)
+  for (int chunkStart = 0; chunkStart < nFrames; chunkStart += kEstimateChunk)
   {
-    AdvanceControls();
-    const float samplePeak = PushInputFrame(inputs, kChannels, i);
-    const bool warmUp = mWarmUpCount > 0;
-    if (warmUp)
-      --mWarmUpCount;
-
-    const std::int32_t latency = mActiveLatency;
-    float reduction;
-    if (latency == 0)
-    {
-      const float level = Excess(samplePeak);
-      reduction = std::max(ZeroLatencyPeak(level), Sustain(level));
-    }
-    else if (mTruePeakLatched)
-    {
-      const float level = Excess(EstimateTruePeak(mInputHistory, kChannels, mInputTruePeakState));
-      mDelayedLevels[mDelayedLevelsPos & kRingMask] = level;
-      const float delayed =
-          mDelayedLevels[(mDelayedLevelsPos - static_cast<std::uint32_t>(mDetectionDelay)) & kRingMask];
-      ++mDelayedLevelsPos;
-      reduction = std::max(LookAheadPeak(delayed), Sustain(level));
-    }
-    else
-    {
-      const float level = Excess(samplePeak);
-      // The samples that arrived latency - lead samples ago enter the window now.
-      const std::int32_t leadPos = (mDelayPos - latency + mLeadSamples) & static_cast<std::int32_t>(kRingMask);
-      float leadPeak = 0.0f;
+    const int chunkEnd = std::min(nFrames, chunkStart + kEstimateChunk);
+    // Without a restart pending, the detection mode cannot change within the chunk.
+    const bool estimatedAhead = mTruePeakLatched && !mRestartPending;
+    // The output meter only keeps the largest estimate, so the output's true peaks can be
+    // estimated after the chunk, from the same windows in the same order.
+    const bool meterAfter = estimatedAhead && mMeterTruePeak;
+    if (estimatedAhead)
+      EstimateInputTruePeaks<kChannels>(inputs, chunkStart, chunkEnd - chunkStart);
+    if (meterAfter)
       for (int c = 0; c < kChannels; ++c)
-        leadPeak = std::max(leadPeak, std::fabs(mDelay[c][leadPos]));
-      reduction = std::max(LookAheadPeak(Excess(leadPeak)), Sustain(level));
-    }
-
-    const float gain = warmUp ? 1.0f : GainFromReductionDb(reduction) * mMakeupGain;
-    const float clipLevel = latency == 0 ? mCeilingGain * mClipHeadroom : mCeilingGain;
-    const std::int32_t outPos = (mDelayPos - latency) & static_cast<std::int32_t>(kRingMask);
-    const float ramp = mRamp;
-    const bool truePeakOutput = mTruePeakLatched;
-    float overshootDb = 0.0f;
-    float outputPeak = 0.0f;
-    for (int c = 0; c < kChannels; ++c)
+        CopyKeptHistory(mOutputHistory[c], mOutputLine[c]);
+    for (int i = chunkStart; i < chunkEnd; ++i)
+      ProcessFrame<kChannels>(inputs, outputs, i, dry, estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
+                              meterAfter ? i - chunkStart : -1);
+    if (meterAfter)
     {
-      float y = mDelay[c][outPos];
-      if (dry != nullptr)
-        dry[c][i] = static_cast<double>(y * ramp);
-      y = y * gain * ramp;
-      if (!warmUp)
-      {
-        const float magnitude = std::fabs(y);
-        if (magnitude > clipLevel)
-        {
-          if (latency == 0)
-            overshootDb = std::max(overshootDb, ToDb(std::min(magnitude / clipLevel, FLT_MAX)));
-          y = std::copysign(clipLevel, y);
-        }
-      }
-      outputs[c][i] = static_cast<double>(y);
-      outputPeak = std::max(outputPeak, std::fabs(y));
-      if (truePeakOutput)
-        mOutputHistory[c].Push(y);
+      const float* lines[kChannels];
+      for (int c = 0; c < kChannels; ++c)
+        lines[c] = mOutputLine[c];
+      const int count = chunkEnd - chunkStart;
+      EstimateTruePeaksOfLines(mTruePeakFilters, lines, kChannels, count, mOutputTruePeakState, mChunkEstimates);
+      mMaxOutputPeak = std::max(mMaxOutputPeak, *std::max_element(mChunkEstimates, mChunkEstimates + count));
     }
-
-    if (!warmUp)
-      mMaxGainReductionDb = std::max(mMaxGainReductionDb, reduction + overshootDb);
-    if (mMeterTruePeak && truePeakOutput)
-      outputPeak = std::max(outputPeak, EstimateTruePeak(mOutputHistory, kChannels, mOutputTruePeakState));
-    mMaxOutputPeak = std::max(mMaxOutputPeak, outputPeak);
   }
+}
+
+template <int kChannels>
+inline void Limiter::ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
+                                  const float* estimate, int outputLineFrame) noexcept
+{
+  AdvanceControls();
+  const float samplePeak = PushInputFrame(inputs, kChannels, i);
+  const bool warmUp = mWarmUpCount > 0;
+  if (warmUp)
+    --mWarmUpCount;
+
+  const std::int32_t latency = mActiveLatency;
+  float reduction;
+  if (latency == 0)
+  {
+    const float level = Excess(samplePeak);
+    reduction = std::max(ZeroLatencyPeak(level), Sustain(level));
+  }
+  else if (mTruePeakLatched)
+  {
+    const float level =
+        Excess(estimate != nullptr ? *estimate : EstimateTruePeak(mInputHistory, kChannels, mInputTruePeakState));
+    mDelayedLevels[mDelayedLevelsPos & kRingMask] = level;
+    const float delayed =
+        mDelayedLevels[(mDelayedLevelsPos - static_cast<std::uint32_t>(mDetectionDelay)) & kRingMask];
+    ++mDelayedLevelsPos;
+    reduction = std::max(LookAheadPeak(delayed), Sustain(level));
+  }
+  else
+  {
+    const float level = Excess(samplePeak);
+    // The samples that arrived latency - lead samples ago enter the window now.
+    const std::int32_t leadPos = (mDelayPos - latency + mLeadSamples) & static_cast<std::int32_t>(kRingMask);
+    float leadPeak = 0.0f;
+    for (int c = 0; c < kChannels; ++c)
+      leadPeak = std::max(leadPeak, std::fabs(mDelay[c][leadPos]));
+    reduction = std::max(LookAheadPeak(Excess(leadPeak)), Sustain(level));
+  }
+
+  const float gain = warmUp ? 1.0f : GainFromReductionDb(reduction) * mMakeupGain;
+  const float clipLevel = latency == 0 ? mCeilingGain * mClipHeadroom : mCeilingGain;
+  const std::int32_t outPos = (mDelayPos - latency) & static_cast<std::int32_t>(kRingMask);
+  const float ramp = mRamp;
+  const bool truePeakOutput = mTruePeakLatched;
+  float overshootDb = 0.0f;
+  float outputPeak = 0.0f;
+  for (int c = 0; c < kChannels; ++c)
+  {
+    float y = mDelay[c][outPos];
+    if (dry != nullptr)
+      dry[c][i] = static_cast<double>(y * ramp);
+    y = y * gain * ramp;
+    if (!warmUp)
+    {
+      const float magnitude = std::fabs(y);
+      if (magnitude > clipLevel)
+      {
+        if (latency == 0)
+          overshootDb = std::max(overshootDb, ToDb(std::min(magnitude / clipLevel, FLT_MAX)));
+        y = std::copysign(clipLevel, y);
+      }
+    }
+    outputs[c][i] = static_cast<double>(y);
+    outputPeak = std::max(outputPeak, std::fabs(y));
+    if (truePeakOutput)
+      mOutputHistory[c].Push(y);
+    if (outputLineFrame >= 0)
+      mOutputLine[c][PeakHistory::kLength - 1 + outputLineFrame] = y;
+  }
+
+  if (!warmUp)
+    mMaxGainReductionDb = std::max(mMaxGainReductionDb, reduction + overshootDb);
+  if (mMeterTruePeak && truePeakOutput && outputLineFrame < 0)
+    outputPeak = std::max(outputPeak, EstimateTruePeak(mOutputHistory, kChannels, mOutputTruePeakState));
+  mMaxOutputPeak = std::max(mMaxOutputPeak, outputPeak);
 }
 
 void Limiter::Process(const double* const* inputs, double* const* outputs, int nChannels, int nFrames,

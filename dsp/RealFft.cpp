@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/SimdLanes.h"
+#include "dsp/SmootherSimd.h"
 
 namespace elvarossine::dsp {
 
@@ -21,18 +21,18 @@ void ButterflyStageWide(float* re, float* im, const float* wr, const float* wi, 
     float* bRe = re + g + c;
     float* bIm = im + g + c;
     for (std::size_t i = 0; i < c; i += 8) {
-      const V wRe = LanesAt<8>(wr + i);
-      const V wIm = s * LanesAt<8>(wi + i);
-      const V xRe = LanesAt<8>(bRe + i);
-      const V xIm = LanesAt<8>(bIm + i);
+      const V wRe = LoadLanes<8>(wr + i);
+      const V wIm = s * LoadLanes<8>(wi + i);
+      const V xRe = LoadLanes<8>(bRe + i);
+      const V xIm = LoadLanes<8>(bIm + i);
       const V tRe = wRe * xRe - wIm * xIm;
       const V tIm = wRe * xIm + wIm * xRe;
-      const V yRe = LanesAt<8>(aRe + i);
-      const V yIm = LanesAt<8>(aIm + i);
-      LanesAt<8>(bRe + i) = yRe - tRe;
-      LanesAt<8>(bIm + i) = yIm - tIm;
-      LanesAt<8>(aRe + i) = yRe + tRe;
-      LanesAt<8>(aIm + i) = yIm + tIm;
+      const V yRe = LoadLanes<8>(aRe + i);
+      const V yIm = LoadLanes<8>(aIm + i);
+      StoreLanes<8>(bRe + i, yRe - tRe);
+      StoreLanes<8>(bIm + i, yIm - tIm);
+      StoreLanes<8>(aRe + i, yRe + tRe);
+      StoreLanes<8>(aIm + i, yIm + tIm);
     }
   }
 }
@@ -52,13 +52,13 @@ void ButterflyStagePair(float* re, float* im, const float* stageCos, const float
     for (std::size_t i = 0; i < c; i += 8) {
       float* p0r = re + g + i;
       float* p0i = im + g + i;
-      V x0r = LanesAt<8>(p0r), x0i = LanesAt<8>(p0i);
-      V x1r = LanesAt<8>(p0r + c), x1i = LanesAt<8>(p0i + c);
-      V x2r = LanesAt<8>(p0r + 2 * c), x2i = LanesAt<8>(p0i + 2 * c);
-      V x3r = LanesAt<8>(p0r + 3 * c), x3i = LanesAt<8>(p0i + 3 * c);
+      V x0r = LoadLanes<8>(p0r), x0i = LoadLanes<8>(p0i);
+      V x1r = LoadLanes<8>(p0r + c), x1i = LoadLanes<8>(p0i + c);
+      V x2r = LoadLanes<8>(p0r + 2 * c), x2i = LoadLanes<8>(p0i + 2 * c);
+      V x3r = LoadLanes<8>(p0r + 3 * c), x3i = LoadLanes<8>(p0i + 3 * c);
       {
-        const V wr = LanesAt<8>(w1r + i);
-        const V wi = s * LanesAt<8>(w1i + i);
+        const V wr = LoadLanes<8>(w1r + i);
+        const V wi = s * LoadLanes<8>(w1i + i);
         V tr = wr * x1r - wi * x1i;
         V ti = wr * x1i + wi * x1r;
         x1r = x0r - tr;
@@ -73,24 +73,24 @@ void ButterflyStagePair(float* re, float* im, const float* stageCos, const float
         x2i = x2i + ti;
       }
       {
-        const V wr = LanesAt<8>(w2r + i);
-        const V wi = s * LanesAt<8>(w2i + i);
+        const V wr = LoadLanes<8>(w2r + i);
+        const V wi = s * LoadLanes<8>(w2i + i);
         const V tr = wr * x2r - wi * x2i;
         const V ti = wr * x2i + wi * x2r;
-        LanesAt<8>(p0r + 2 * c) = x0r - tr;
-        LanesAt<8>(p0i + 2 * c) = x0i - ti;
-        LanesAt<8>(p0r) = x0r + tr;
-        LanesAt<8>(p0i) = x0i + ti;
+        StoreLanes<8>(p0r + 2 * c, x0r - tr);
+        StoreLanes<8>(p0i + 2 * c, x0i - ti);
+        StoreLanes<8>(p0r, x0r + tr);
+        StoreLanes<8>(p0i, x0i + ti);
       }
       {
-        const V wr = LanesAt<8>(w2r + c + i);
-        const V wi = s * LanesAt<8>(w2i + c + i);
+        const V wr = LoadLanes<8>(w2r + c + i);
+        const V wi = s * LoadLanes<8>(w2i + c + i);
         const V tr = wr * x3r - wi * x3i;
         const V ti = wr * x3i + wi * x3r;
-        LanesAt<8>(p0r + 3 * c) = x1r - tr;
-        LanesAt<8>(p0i + 3 * c) = x1i - ti;
-        LanesAt<8>(p0r + c) = x1r + tr;
-        LanesAt<8>(p0i + c) = x1i + ti;
+        StoreLanes<8>(p0r + 3 * c, x1r - tr);
+        StoreLanes<8>(p0i + 3 * c, x1i - ti);
+        StoreLanes<8>(p0r + c, x1r + tr);
+        StoreLanes<8>(p0i + c, x1i + ti);
       }
     }
   }
@@ -135,10 +135,10 @@ void FirstThreeStages(float* re, float* im, const float* stageCos, const float* 
   const float s44 = s * stageSin[6];
   const V w4Im = {s41, s42, s43, s44, s41, s42, s43, s44};
   for (std::size_t b = 0; b < m; b += 16) {
-    V x0 = LanesAt<8>(re + b);
-    V x1 = LanesAt<8>(re + b + 8);
-    V y0 = LanesAt<8>(im + b);
-    V y1 = LanesAt<8>(im + b + 8);
+    V x0 = LoadLanes<8>(re + b);
+    V x1 = LoadLanes<8>(re + b + 8);
+    V y0 = LoadLanes<8>(im + b);
+    V y1 = LoadLanes<8>(im + b + 8);
     V pRe, pIm, qRe, qIm;
     // Half-size 1: a = even elements, b = odd elements.
     pRe = ELV_SHUFFLE2(x0, x1, 0, 2, 4, 6, 8, 10, 12, 14);
@@ -163,10 +163,10 @@ void FirstThreeStages(float* re, float* im, const float* stageCos, const float* 
     pIm = ELV_SHUFFLE2(y0, y1, 0, 1, 2, 3, 8, 9, 10, 11);
     NarrowStage::Butterfly(pRe, pIm, ELV_SHUFFLE2(x0, x1, 4, 5, 6, 7, 12, 13, 14, 15),
                            ELV_SHUFFLE2(y0, y1, 4, 5, 6, 7, 12, 13, 14, 15), w4Re, w4Im, qRe, qIm);
-    LanesAt<8>(re + b) = ELV_SHUFFLE2(pRe, qRe, 0, 1, 2, 3, 8, 9, 10, 11);
-    LanesAt<8>(re + b + 8) = ELV_SHUFFLE2(pRe, qRe, 4, 5, 6, 7, 12, 13, 14, 15);
-    LanesAt<8>(im + b) = ELV_SHUFFLE2(pIm, qIm, 0, 1, 2, 3, 8, 9, 10, 11);
-    LanesAt<8>(im + b + 8) = ELV_SHUFFLE2(pIm, qIm, 4, 5, 6, 7, 12, 13, 14, 15);
+    StoreLanes<8>(re + b, ELV_SHUFFLE2(pRe, qRe, 0, 1, 2, 3, 8, 9, 10, 11));
+    StoreLanes<8>(re + b + 8, ELV_SHUFFLE2(pRe, qRe, 4, 5, 6, 7, 12, 13, 14, 15));
+    StoreLanes<8>(im + b, ELV_SHUFFLE2(pIm, qIm, 0, 1, 2, 3, 8, 9, 10, 11));
+    StoreLanes<8>(im + b + 8, ELV_SHUFFLE2(pIm, qIm, 4, 5, 6, 7, 12, 13, 14, 15));
   }
 }
 
@@ -178,18 +178,18 @@ void SplitForward(const float* zRe, const float* zIm, const float* cosT, const f
   using V = Lanes<8>::Vec;
   std::size_t k = 1;
   for (; k + 8 <= m; k += 8) {
-    const V aRe = LanesAt<8>(zRe + k);
-    const V aIm = LanesAt<8>(zIm + k);
-    const V mirRe = LanesAt<8>(zRe + m - k - 7);
-    const V mirIm = LanesAt<8>(zIm + m - k - 7);
+    const V aRe = LoadLanes<8>(zRe + k);
+    const V aIm = LoadLanes<8>(zIm + k);
+    const V mirRe = LoadLanes<8>(zRe + m - k - 7);
+    const V mirIm = LoadLanes<8>(zIm + m - k - 7);
     const V bRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
     const V bIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
-    const V c = LanesAt<8>(cosT + k);
-    const V s = LanesAt<8>(sinT + k);
+    const V c = LoadLanes<8>(cosT + k);
+    const V s = LoadLanes<8>(sinT + k);
     const V g = (aIm + bIm) * 0.5f;
     const V h = (aRe - bRe) * -0.5f;
-    LanesAt<8>(outRe + k) = (aRe + bRe) * 0.5f + c * g - s * h;
-    LanesAt<8>(outIm + k) = (aIm - bIm) * 0.5f + c * h + s * g;
+    StoreLanes<8>(outRe + k, (aRe + bRe) * 0.5f + c * g - s * h);
+    StoreLanes<8>(outIm + k, (aIm - bIm) * 0.5f + c * h + s * g);
   }
   for (; k < m; ++k) {
     const float aRe = zRe[k];
@@ -212,18 +212,18 @@ void MergeInverse(const float* inRe, const float* inIm, const float* cosT, const
   using V = Lanes<8>::Vec;
   std::size_t i = 1;
   for (; i + 8 <= m; i += 8) {
-    const V pRe = LanesAt<8>(inRe + i);
-    const V pIm = LanesAt<8>(inIm + i);
-    const V mirRe = LanesAt<8>(inRe + m - i - 7);
-    const V mirIm = LanesAt<8>(inIm + m - i - 7);
+    const V pRe = LoadLanes<8>(inRe + i);
+    const V pIm = LoadLanes<8>(inIm + i);
+    const V mirRe = LoadLanes<8>(inRe + m - i - 7);
+    const V mirIm = LoadLanes<8>(inIm + m - i - 7);
     const V qRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
     const V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
-    const V c = LanesAt<8>(cosT + i);
-    const V s = -LanesAt<8>(sinT + i);
+    const V c = LoadLanes<8>(cosT + i);
+    const V s = -LoadLanes<8>(sinT + i);
     const V l = (pRe - qRe) * 0.5f;
     const V n = (pIm + qIm) * 0.5f;
-    LanesAt<8>(outRe + i) = (pRe + qRe) * 0.5f - (s * l + c * n);
-    LanesAt<8>(outIm + i) = c * l - s * n + (pIm - qIm) * 0.5f;
+    StoreLanes<8>(outRe + i, (pRe + qRe) * 0.5f - (s * l + c * n));
+    StoreLanes<8>(outIm + i, c * l - s * n + (pIm - qIm) * 0.5f);
   }
   for (; i < m; ++i) {
     const float pRe = inRe[i];
@@ -244,10 +244,10 @@ ELV_SIMD_CLONES
 void InterleaveScaled(const float* re, const float* im, float scale, std::size_t m, float* output) {
   using V = Lanes<8>::Vec;
   for (std::size_t j = 0; j < m; j += 8) {
-    const V r = LanesAt<8>(re + j) * scale;
-    const V q = LanesAt<8>(im + j) * scale;
-    LanesAt<8>(output + 2 * j) = ELV_SHUFFLE2(r, q, 0, 8, 1, 9, 2, 10, 3, 11);
-    LanesAt<8>(output + 2 * j + 8) = ELV_SHUFFLE2(r, q, 4, 12, 5, 13, 6, 14, 7, 15);
+    const V r = LoadLanes<8>(re + j) * scale;
+    const V q = LoadLanes<8>(im + j) * scale;
+    StoreLanes<8>(output + 2 * j, ELV_SHUFFLE2(r, q, 0, 8, 1, 9, 2, 10, 3, 11));
+    StoreLanes<8>(output + 2 * j + 8, ELV_SHUFFLE2(r, q, 4, 12, 5, 13, 6, 14, 7, 15));
   }
 }
 
@@ -318,13 +318,13 @@ ELV_SIMD_CLONES void ReorderAndFirstThreeStages(const float* sourceRe, const flo
     for (std::size_t t = 0; t < 8; ++t) {
       const std::size_t at = kRev3[t] * eighth + r0;
       if constexpr (kInterleaved) {
-        const V lo = LanesAt<8>(sourceRe + 2 * at);
-        const V hi = LanesAt<8>(sourceRe + 2 * at + 8);
+        const V lo = LoadLanes<8>(sourceRe + 2 * at);
+        const V hi = LoadLanes<8>(sourceRe + 2 * at + 8);
         xr[t] = ELV_SHUFFLE2(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
         xi[t] = ELV_SHUFFLE2(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
       } else {
-        xr[t] = LanesAt<8>(sourceRe + at);
-        xi[t] = LanesAt<8>(sourceIm + at);
+        xr[t] = LoadLanes<8>(sourceRe + at);
+        xi[t] = LoadLanes<8>(sourceIm + at);
       }
     }
     for (std::size_t t = 0; t < 8; t += 2) {
@@ -342,8 +342,8 @@ ELV_SIMD_CLONES void ReorderAndFirstThreeStages(const float* sourceRe, const flo
     Transposed8::Transpose(xi);
     for (std::size_t j = 0; j < 8; ++j) {
       const std::size_t group = static_cast<std::size_t>(bitReverse[8 * (r0 + j)]);
-      LanesAt<8>(re + 8 * group) = xr[j];
-      LanesAt<8>(im + 8 * group) = xi[j];
+      StoreLanes<8>(re + 8 * group, xr[j]);
+      StoreLanes<8>(im + 8 * group, xi[j]);
     }
   }
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/SimdLanes.h"
+#include "dsp/SmootherSimd.h"
 #include "dsp/SmootherEngine.h"
 #include "dsp/SmootherMath.h"
 
@@ -22,7 +22,7 @@ ELV_SIMD_CLONES
 void Multiply(const float* a, const float* b, std::size_t count, float* out) {
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
-    LanesAt<8>(out + i) = LanesAt<8>(a + i) * LanesAt<8>(b + i);
+    StoreLanes<8>(out + i, LoadLanes<8>(a + i) * LoadLanes<8>(b + i));
   }
   for (; i < count; ++i) {
     out[i] = a[i] * b[i];
@@ -58,12 +58,12 @@ void PeakFilter(const float* level, std::size_t bins, std::size_t radius, float*
     peak[k] = PeakAt(level, bins, radius, k);
   }
   for (; k + 8 + radius <= bins; k += 8) {
-    V best = LanesAt<8>(level + k - radius);
+    V best = LoadLanes<8>(level + k - radius);
     for (std::size_t j = 1; j <= 2 * radius; ++j) {
-      const V next = LanesAt<8>(level + k - radius + j);
+      const V next = LoadLanes<8>(level + k - radius + j);
       best = best < next ? next : best;
     }
-    LanesAt<8>(peak + k) = best;
+    StoreLanes<8>(peak + k, best);
   }
   for (; k < bins; ++k) {
     peak[k] = PeakAt(level, bins, radius, k);
@@ -100,15 +100,15 @@ ELV_SIMD_CLONES void Prominence(const NeighbourRanges<N>& ranges, const Neighbou
   }
   std::size_t i = 0;
   for (; i + 8 <= N; i += 8) {
-    const V leftCount = LanesAt<8>(counts.left.data() + i);
-    const V rightCount = LanesAt<8>(counts.right.data() + i);
-    const V own = LanesAt<8>(level + i);
+    const V leftCount = LoadLanes<8>(counts.left.data() + i);
+    const V rightCount = LoadLanes<8>(counts.right.data() + i);
+    const V own = LoadLanes<8>(level + i);
     const V empty = V{} + kEmptySideMean;
-    const V left = leftCount > 0.0f ? LanesAt<8>(leftSums + i) / leftCount : empty;
-    const V right = rightCount > 0.0f ? LanesAt<8>(rightSums + i) / rightCount : empty;
+    const V left = leftCount > 0.0f ? LoadLanes<8>(leftSums + i) / leftCount : empty;
+    const V right = rightCount > 0.0f ? LoadLanes<8>(rightSums + i) / rightCount : empty;
     V reference = left < right ? right : left;
-    reference = (leftCount > 0.0f) | (rightCount > 0.0f) ? reference : own;
-    LanesAt<8>(prominence + i) = own - reference;
+    reference = ((leftCount > 0.0f) | (rightCount > 0.0f)) ? reference : own;
+    StoreLanes<8>(prominence + i, own - reference);
   }
   for (; i < N; ++i) {
     const float leftCount = counts.left[i];
@@ -165,13 +165,14 @@ float BlendAndSmooth(const DetectionStep& d, std::size_t bins) {
   V levels = {};
   std::size_t k = 0;
   for (; k + 8 <= bins; k += 8) {
-    V a = LanesAt<8>(d.attenuation + k);
-    LanesAt<8>(d.prominence + k) =
-        DetectBin<V>(LanesAt<8>(d.prominence + k), LanesAt<8>(d.shortOnLong + k),
-                     LanesAt<8>(d.blend + k), LanesAt<8>(d.threshold + k), LanesAt<8>(d.curve + k),
-                     LanesAt<8>(d.depthMap + k), LanesAt<8>(d.attack + k),
-                     LanesAt<8>(d.release + k), a, d.depth, vectorSelect);
-    LanesAt<8>(d.attenuation + k) = a;
+    V a = LoadLanes<8>(d.attenuation + k);
+    const V p = DetectBin<V>(LoadLanes<8>(d.prominence + k), LoadLanes<8>(d.shortOnLong + k),
+                             LoadLanes<8>(d.blend + k), LoadLanes<8>(d.threshold + k),
+                             LoadLanes<8>(d.curve + k), LoadLanes<8>(d.depthMap + k),
+                             LoadLanes<8>(d.attack + k), LoadLanes<8>(d.release + k), a, d.depth,
+                             vectorSelect);
+    StoreLanes<8>(d.prominence + k, p);
+    StoreLanes<8>(d.attenuation + k, a);
     levels = levels < a ? a : levels;
   }
   float level = 0.0f;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "dsp/SimdLanes.h"
+#include "dsp/SmootherSimd.h"
 
 namespace elvarossine::dsp {
 
@@ -34,11 +34,11 @@ ELV_ALWAYS_INLINE void FirGroup(const float* window, const float* kernel, float*
     const float k = kernel[m];
 #pragma GCC unroll 8
     for (std::size_t g = 0; g < G; ++g) {
-      acc[g] += LanesAt<L>(window + m + g * L) * k;
+      acc[g] += LoadLanes<L>(window + m + g * L) * k;
     }
   }
   for (std::size_t g = 0; g < G; ++g) {
-    LanesAt<L>(out + g * L) = acc[g];
+    StoreLanes<L>(out + g * L, acc[g]);
   }
 }
 
@@ -57,15 +57,15 @@ ELV_ALWAYS_INLINE void FirGroupPair(const float* window, const float* kernelA,
     const float kb = kernelB[m];
 #pragma GCC unroll 8
     for (std::size_t g = 0; g < G; ++g) {
-      V x = LanesAt<L>(window + m + g * L);
+      V x = LoadLanes<L>(window + m + g * L);
       KeepInRegister(x);
       accA[g] += x * ka;
       accB[g] += x * kb;
     }
   }
   for (std::size_t g = 0; g < G; ++g) {
-    LanesAt<L>(outA + g * L) = accA[g];
-    LanesAt<L>(outB + g * L) = accB[g];
+    StoreLanes<L>(outA + g * L, accA[g]);
+    StoreLanes<L>(outB + g * L, accB[g]);
   }
 }
 
@@ -123,41 +123,54 @@ ELV_ALWAYS_INLINE void FirRunPairWith(const float* window, const float* kernelA,
 
 // One version per instruction set, chosen once when the library is loaded. None
 // of these targets has fused multiply-add, so every version rounds alike.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ELV_SIMD_BASELINE)
+#if ELV_SIMD_MULTIVERSION
 
-#if !defined(ELV_SIMD_NO_AVX512)
-static __attribute__((target("avx512f"))) void FirRunImpl(const float* window, const float* kernel,
-                                               float* out, std::size_t count) {
+#if ELV_SIMD_MAX_LEVEL >= 4
+static __attribute__((target("avx512f"))) void FirRunImpl(const float* window,
+                                                          const float* kernel, float* out,
+                                                          std::size_t count) {
   FirRunWith<16, 8>(window, kernel, out, count);
 }
-#endif
-static __attribute__((target("avx2"))) void FirRunImpl(const float* window, const float* kernel, float* out,
-                                            std::size_t count) {
-  FirRunWith<8, 8>(window, kernel, out, count);
-}
-static __attribute__((target("default"))) void FirRunImpl(const float* window, const float* kernel,
-                                               float* out, std::size_t count) {
-  FirRunWith<4, 8>(window, kernel, out, count);
-}
-
-#if !defined(ELV_SIMD_NO_AVX512)
-static __attribute__((target("avx512f"))) void FirRunPairImpl(const float* window, const float* kernelA,
-                                                   const float* kernelB, float* outA, float* outB,
-                                                   std::size_t count) {
+static __attribute__((target("avx512f"))) void FirRunPairImpl(const float* window,
+                                                              const float* kernelA,
+                                                              const float* kernelB, float* outA,
+                                                              float* outB, std::size_t count) {
   FirRunPairWith<16, 8>(window, kernelA, kernelB, outA, outB, count);
 }
 #endif
-static __attribute__((target("avx2"))) void FirRunPairImpl(const float* window, const float* kernelA,
-                                                const float* kernelB, float* outA, float* outB,
-                                                std::size_t count) {
+#if ELV_SIMD_MAX_LEVEL >= 3
+static __attribute__((target("avx2"))) void FirRunImpl(const float* window, const float* kernel,
+                                                       float* out, std::size_t count) {
+  FirRunWith<8, 8>(window, kernel, out, count);
+}
+static __attribute__((target("avx2"))) void FirRunPairImpl(const float* window,
+                                                           const float* kernelA,
+                                                           const float* kernelB, float* outA,
+                                                           float* outB, std::size_t count) {
   FirRunPairWith<8, 6>(window, kernelA, kernelB, outA, outB, count);
 }
-static __attribute__((target("default"))) void FirRunPairImpl(const float* window, const float* kernelA,
-                                                   const float* kernelB, float* outA, float* outB,
-                                                   std::size_t count) {
+#endif
+static __attribute__((target("avx"))) void FirRunImpl(const float* window, const float* kernel,
+                                                      float* out, std::size_t count) {
+  FirRunWith<8, 8>(window, kernel, out, count);
+}
+static __attribute__((target("avx"))) void FirRunPairImpl(const float* window,
+                                                          const float* kernelA,
+                                                          const float* kernelB, float* outA,
+                                                          float* outB, std::size_t count) {
+  FirRunPairWith<8, 6>(window, kernelA, kernelB, outA, outB, count);
+}
+static __attribute__((target("default"))) void FirRunImpl(const float* window,
+                                                          const float* kernel, float* out,
+                                                          std::size_t count) {
+  FirRunWith<4, 8>(window, kernel, out, count);
+}
+static __attribute__((target("default"))) void FirRunPairImpl(const float* window,
+                                                              const float* kernelA,
+                                                              const float* kernelB, float* outA,
+                                                              float* outB, std::size_t count) {
   FirRunPairWith<4, 6>(window, kernelA, kernelB, outA, outB, count);
 }
-
 
 void FirRun(const float* window, const float* kernel, float* out, std::size_t count) {
   FirRunImpl(window, kernel, out, count);

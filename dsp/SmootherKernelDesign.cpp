@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/SimdLanes.h"
+#include "dsp/SmootherSimd.h"
 #include "dsp/SmootherEngine.h"
 #include "dsp/SmootherMath.h"
 
@@ -35,9 +35,9 @@ inline __attribute__((always_inline)) void SmoothEight(const float* a, long k, f
   V sum = {};
 #pragma GCC unroll 9
   for (long j = -W; j <= W; ++j) {
-    sum += static_cast<float>(W + 1 - (j < 0 ? -j : j)) * LanesAt<8>(a + k + j);
+    sum += static_cast<float>(W + 1 - (j < 0 ? -j : j)) * LoadLanes<8>(a + k + j);
   }
-  LanesAt<8>(out + k) = sum / static_cast<float>((W + 1) * (W + 1));
+  StoreLanes<8>(out + k, sum / static_cast<float>((W + 1) * (W + 1)));
 }
 
 ELV_SIMD_CLONES
@@ -73,12 +73,12 @@ bool TaperAndReverse(const float* h, const float* taper, float* kernel) {
   using M = decltype(V{} < V{});
   M finite = V{} == V{};
   for (std::size_t l = 0; l < kKernelTaps; l += 8) {
-    V v = LanesAt<8>(h + l);
+    V v = LoadLanes<8>(h + l);
     if (l >= kTaperStart) {
-      v = v * LanesAt<8>(taper + (l - kTaperStart));
+      v = v * LoadLanes<8>(taper + (l - kTaperStart));
     }
     finite &= (v - v) == V{};  // false for infinities and NaN
-    LanesAt<8>(kernel + kKernelTaps - 8 - l) = ELV_SHUFFLE2(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+    StoreLanes<8>(kernel + kKernelTaps - 8 - l, ELV_SHUFFLE2(v, v, 7, 6, 5, 4, 3, 2, 1, 0));
   }
   bool all = true;
   for (std::size_t lane = 0; lane < 8; ++lane) {
@@ -87,15 +87,27 @@ bool TaperAndReverse(const float* h, const float* taper, float* kernel) {
   return all;
 }
 
+// out[n] = 2 * in[n].
+ELV_SIMD_CLONES
+void Double(const float* in, std::size_t count, float* out) {
+  std::size_t n = 0;
+  for (; n + 8 <= count; n += 8) {
+    StoreLanes<8>(out + n, 2.0f * LoadLanes<8>(in + n));
+  }
+  for (; n < count; ++n) {
+    out[n] = 2.0f * in[n];
+  }
+}
+
 // Log magnitude of the gain 10^(-s/20), in nepers: -max(0, s) * ln(10)/20.
 ELV_SIMD_CLONES
 void LogMagnitude(const float* smoothed, float dbToNeper, float* out) {
   using V = Lanes<8>::Vec;
   std::size_t k = 0;
   for (; k + 8 <= kSmootherLongBins; k += 8) {
-    const V v = LanesAt<8>(smoothed + k);
+    const V v = LoadLanes<8>(smoothed + k);
     const V positive = V{} < v ? v : V{};
-    LanesAt<8>(out + k) = -positive * dbToNeper;
+    StoreLanes<8>(out + k, -positive * dbToNeper);
   }
   for (; k < kSmootherLongBins; ++k) {
     out[k] = -std::max(0.0f, smoothed[k]) * dbToNeper;
@@ -120,9 +132,7 @@ void SmootherEngine::DesignKernel() {
 
   constexpr std::size_t half = kSmootherLongSize / 2;
   mFoldedCepstrum[0] = mCepstrum[0];
-  for (std::size_t n = 1; n < half; ++n) {
-    mFoldedCepstrum[n] = 2.0f * mCepstrum[n];
-  }
+  Double(mCepstrum.data() + 1, half - 1, mFoldedCepstrum.data() + 1);
   mFoldedCepstrum[half] = mCepstrum[half];
   std::fill(mFoldedCepstrum.begin() + half + 1, mFoldedCepstrum.end(), 0.0f);
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dsp/SimdLanes.h"
+#include "dsp/SmootherSimd.h"
 
 namespace elvarossine::dsp {
 
@@ -181,11 +181,11 @@ ELV_SIMD_CLONES
 void PowerToDb(const float* re, const float* im, float norm, float* out, std::size_t count) {
   std::size_t k = 0;
   for (; k + 8 <= count; k += 8) {
-    const Lane8 r = LanesAt<8>(re + k);
-    const Lane8 i = LanesAt<8>(im + k);
+    const Lane8 r = LoadLanes<8>(re + k);
+    const Lane8 i = LoadLanes<8>(im + k);
     const Lane8 power = (i * i + r * r) * norm + kPowerFloor;
     if (AllLanes((power >= 1.17549435e-38f) & (power <= 3.4028235e38f))) {
-      LanesAt<8>(out + k) = 10.0f * Approx8::Log10(power);
+      StoreLanes<8>(out + k, 10.0f * Approx8::Log10(power));
     } else {
       for (int lane = 0; lane < 8; ++lane) {
         out[k + lane] = 10.0f * Log10Approx(power[lane]);
@@ -202,14 +202,14 @@ void PolarToRect(const float* logMag, const float* phase, float* outRe, float* o
                  std::size_t count) {
   std::size_t k = 0;
   for (; k + 8 <= count; k += 8) {
-    const Lane8 a = LanesAt<8>(logMag + k);
-    const Lane8 p = LanesAt<8>(phase + k);
+    const Lane8 a = LoadLanes<8>(logMag + k);
+    const Lane8 p = LoadLanes<8>(phase + k);
     if (AllLanes((a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f))) {
       const Lane8 r = Approx8::Exp(a);
       Lane8 s, c;
       Approx8::SinCos(p, s, c);
-      LanesAt<8>(outRe + k) = r * c;
-      LanesAt<8>(outIm + k) = r * s;
+      StoreLanes<8>(outRe + k, r * c);
+      StoreLanes<8>(outIm + k, r * s);
       continue;
     }
     for (int lane = 0; lane < 8; ++lane) {

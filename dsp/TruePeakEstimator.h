@@ -156,29 +156,49 @@ namespace detail {
 
 } // namespace detail
 
-// The largest estimated magnitude of the continuous signal over the given channels, for
-// the span between the samples 16 and 15 places before the newest one. Each channel's
-// state is the last interpolated point of its previous estimate, so that successive calls
-// examine every quarter-sample point exactly once. Returns 0 for no channel.
-[[gnu::always_inline]] inline float EstimateTruePeak(const float (&filters)[kTruePeakPhases][kTruePeakTaps],
-                              const PeakHistory* histories, int count, float* states) noexcept
+// The largest estimated magnitude of the continuous signal over the given windows (each the
+// 32 latest samples of one channel in time order), for the span between the samples 16 and
+// 15 places before the newest one. Each channel's state is the last interpolated point of its
+// previous estimate, so that successive calls examine every quarter-sample point exactly
+// once. Returns 0 for no channel.
+[[gnu::always_inline]] inline float EstimateTruePeakOfWindows(const float (&filters)[kTruePeakPhases][kTruePeakTaps],
+                                                              const float* const* windows, int count,
+                                                              float* states) noexcept
 {
   detail::Float4 best{};
   int c = 0;
   for (; c + 2 <= count; c += 2)
   {
-    const float* w0 = histories[c].Window();
-    const float* w1 = histories[c + 1].Window();
+    const float* w0 = windows[c];
+    const float* w1 = windows[c + 1];
     detail::Float4 y0, y1;
     detail::Interpolate(filters, w0, w1, y0, y1);
     best = detail::Max4(best, detail::Max4(detail::PeakOfSpan(y0, w0, states[c]), detail::PeakOfSpan(y1, w1, states[c + 1])));
   }
   if (c < count)
   {
-    const float* w = histories[c].Window();
+    const float* w = windows[c];
     best = detail::Max4(best, detail::PeakOfSpan(detail::Interpolate(filters, w), w, states[c]));
   }
   return std::max(std::max(best[0], best[1]), std::max(best[2], best[3]));
+}
+
+// The same over channel histories (one or two).
+[[gnu::always_inline]] inline float EstimateTruePeak(const float (&filters)[kTruePeakPhases][kTruePeakTaps],
+                                                     const PeakHistory* histories, int count, float* states) noexcept
+{
+  if (count <= 0)
+    return 0.0f;
+  const float* windows[2] = {histories[0].Window(), count > 1 ? histories[1].Window() : nullptr};
+  if (count <= 2)
+    return EstimateTruePeakOfWindows(filters, windows, count, states);
+  float peak = EstimateTruePeakOfWindows(filters, windows, 2, states);
+  for (int c = 2; c < count; ++c)
+  {
+    const float* w = histories[c].Window();
+    peak = std::max(peak, EstimateTruePeakOfWindows(filters, &w, 1, states + c));
+  }
+  return peak;
 }
 
 } // namespace elvarossine::dsp

@@ -1,6 +1,7 @@
 // The plug-in state chunk as the plug-in writes and reads it: for the host's project and for the
 // preset files. Main thread only.
 
+#include "framework/graphics/IGraphics.h"
 #include "plugin/EditorWindowSize.h"
 #include "plugin/Elvarossine.h"
 #include "plugin/StateChunk.h"
@@ -28,8 +29,13 @@ bool Elvarossine::SerializeState(iplug::IByteChunk& chunk) const {
   state.version = kStateVersion;
   state.theme = mThemeIndex.load(std::memory_order_relaxed);
   // At screen scale 1, so that the project opens at the same size on another monitor.
-  state.editorWidth = UnscaleEditorSide(GetEditorWidth(), mScreenScale);
-  state.editorHeight = UnscaleEditorSide(GetEditorHeight(), mScreenScale);
+  if (const iplug::igraphics::IGraphics* graphics = GetUI()) {
+    state.editorWidth = static_cast<int>(static_cast<float>(graphics->Width()) * graphics->GetDrawScale());
+    state.editorHeight = static_cast<int>(static_cast<float>(graphics->Height()) * graphics->GetDrawScale());
+  } else {
+    state.editorWidth = UnscaleEditorSide(GetEditorWidth(), mScreenScale);
+    state.editorHeight = UnscaleEditorSide(GetEditorHeight(), mScreenScale);
+  }
   state.presetName = GetCurrentPresetName();
   state.modified = mPresetModified || mModifiedAfterSnapshot;
   state.values = GetParamValues();
@@ -80,7 +86,8 @@ int Elvarossine::UnserializeState(const iplug::IByteChunk& chunk, int startPos) 
     mStoredEditorWidth = width;
     mStoredEditorHeight = height;
   }
-  if (!mEditorOpen.load(std::memory_order_relaxed) && width > 0 && height > 0) {
+  // An open editor keeps its window; its size is stored when the host resizes it.
+  if (GetUI() == nullptr && width > 0 && height > 0) {
     int windowWidth = ScaleEditorSide(width, mScreenScale);
     int windowHeight = ScaleEditorSide(height, mScreenScale);
     ConstrainEditorResize(windowWidth, windowHeight);

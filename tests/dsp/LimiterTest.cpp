@@ -527,6 +527,38 @@ TEST(LimiterTest, ChannelCountsAndEmptyCalls)
   EXPECT_EQ(limiter->GetRamp(), ramp);
 }
 
+TEST(LimiterTest, BlockSizeDoesNotChangeTheResult)
+{
+  // The true peaks are estimated a chunk ahead (and the output meter's after it); any
+  // split of the signal into blocks must give the same output and readings.
+  for (bool meterTruePeak : {false, true})
+  {
+    std::vector<std::vector<double>> reference;
+    float referenceGr = 0.0f, referencePeak = 0.0f;
+    for (int block : {1, 7, 64, 100, 256})
+    {
+      auto limiter = Prepared({-10.0f, -1.0f, true, true});
+      limiter->SetMeterTruePeak(meterTruePeak);
+      std::vector<std::vector<double>> x = {Noise(6000, 1.0, 14), Noise(6000, 1.0, 15)};
+      ProcessAll(*limiter, x, Path::kLimit, block);
+      float gr = 0.0f, peak = 0.0f;
+      limiter->TakeMeterValues(gr, peak);
+      if (reference.empty())
+      {
+        reference = x;
+        referenceGr = gr;
+        referencePeak = peak;
+        continue;
+      }
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 6000; ++i)
+          ASSERT_NEAR(x[c][i], reference[c][i], 1e-5) << "block " << block << " at " << i;
+      EXPECT_NEAR(gr, referenceGr, 1e-4f) << block;
+      EXPECT_NEAR(peak, referencePeak, 1e-5f) << block;
+    }
+  }
+}
+
 TEST(LimiterTest, DryCopyIsTheDelayedInputTimesTheRamp)
 {
   for (Path path : {Path::kLimit, Path::kDelayOnly})

@@ -267,3 +267,32 @@ TEST(RealFft, BitIdenticalToThePlainScalarAlgorithm) {
     EXPECT_EQ(im2, refIm);
   }
 }
+
+namespace {
+
+// Reaches the work array, to drive the complex transform on its own.
+class WorkArrayFft : public RealFft2048 {
+public:
+  void Load(const std::vector<float>& re, const std::vector<float>& im) {
+    std::copy(re.begin(), re.end(), mWorkRe.begin());
+    std::copy(im.begin(), im.end(), mWorkIm.begin());
+  }
+  std::vector<float> Re() const { return {mWorkRe.begin(), mWorkRe.end()}; }
+  std::vector<float> Im() const { return {mWorkIm.begin(), mWorkIm.end()}; }
+};
+
+}  // namespace
+
+TEST(RealFft, ComplexTransformBitIdenticalInBothDirections) {
+  const ScalarReference ref(2048);
+  for (bool inverse : {false, true}) {
+    auto re = Noise(1024, 30 + inverse);
+    auto im = Noise(1024, 40 + inverse);
+    WorkArrayFft fft;
+    fft.Load(re, im);
+    fft.Transform(inverse);
+    ref.Transform(re, im, inverse);
+    EXPECT_EQ(fft.Re(), re) << inverse;
+    EXPECT_EQ(fft.Im(), im) << inverse;
+  }
+}

@@ -247,3 +247,43 @@ TEST(SmootherPipeline, ResetRestartsTheTimeline) {
     ASSERT_EQ(out.left[i], static_cast<double>(static_cast<float>(in.left[i]))) << i;
   }
 }
+
+// Over designed kernels, then a release to the identity (depth 0 from the
+// middle on), every output is exactly the crossfade of the two kernels that the
+// engine holds, the weight following the hop timeline.
+TEST(SmootherPipeline, ExactCrossfadesIntoAndOutOfTheIdentity) {
+  auto engine = MakeEngine(OneNodeSettings(1000.0f, 1.0f));
+  const std::size_t n = 40000;
+  const std::size_t release = 8000;
+  Stereo in = BusySignal(n, 31);
+  const std::vector<float> histL = AsFloat(in.left);
+  const std::vector<float> histR = AsFloat(in.right);
+  bool sawDesigned = false, sawReturn = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i == release) {
+      SmootherSettings off = OneNodeSettings(1000.0f, 0.0f);
+      off.releaseMs = 5.0f;  // a quick release, to see the return within the test
+      engine->ApplySettings(off);
+    }
+    double l = in.left[i];
+    double r = in.right[i];
+    double* ch[2] = {&l, &r};
+    engine->Process(ch, ch, 2, 1);
+    const bool identity = engine->IsKernelIdentity();
+    const bool prevIdentity = engine->IsPreviousKernelIdentity();
+    sawDesigned = sawDesigned || !identity;
+    sawReturn = sawReturn || (i > release && identity && !prevIdentity);
+    const float t =
+        i >= kFirstInstall ? static_cast<float>((i - kFirstInstall) % 128) * (1.0f / 128.0f) : 1.0f;
+    for (int c = 0; c < 2; ++c) {
+      const std::vector<float>& h = c == 0 ? histL : histR;
+      const float y = identity ? h[i] : Dot(h, i, engine->GetKernel());
+      const float y0 = prevIdentity ? h[i] : Dot(h, i, engine->GetPreviousKernel());
+      const float expected = i >= kFirstInstall ? (y - y0) * t + y0 : y;
+      ASSERT_EQ(static_cast<float>(c == 0 ? l : r), expected) << "sample " << i << " ch " << c;
+    }
+  }
+  EXPECT_TRUE(sawDesigned);
+  EXPECT_TRUE(sawReturn);
+  EXPECT_TRUE(engine->IsKernelIdentity());
+}

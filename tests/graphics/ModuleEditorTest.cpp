@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -73,6 +75,22 @@ class ModuleEditorTest : public ::testing::Test {
     XDestroyImage(img);
     return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
   }
+  // The editor draws through its own X connection, so what it swapped may reach the server a
+  // moment after this connection looks: wait (bounded) until the pixel is what the test accepts.
+  template <typename Accept>
+  Rgb PixelOnceDrawn(unsigned long window, int x, int y, Accept accept) {
+    Rgb p = ScreenPixel(window, x, y);
+    for (int tries = 0; tries < 300 && !accept(p); ++tries) {
+      PumpFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      p = ScreenPixel(window, x, y);
+    }
+    return p;
+  }
+  Rgb PixelOnceDrawn(unsigned long window, int x, int y, Rgb expected) {
+    return PixelOnceDrawn(window, x, y, [&](const Rgb& p) { return p == expected; });
+  }
+  static bool Lighter(const Rgb& p) { return p.r > 15; }
   void PumpFrames(int n = 3) {
     for (int i = 0; i < n; ++i)
       frame.Pump();
@@ -96,8 +114,8 @@ TEST_F(ModuleEditorTest, TheModulesEditorShowsInTheHostWindowAndFollowsHostResiz
   const unsigned long win = EditorWindow();
   ASSERT_NE(win, 0u);
   // Background, and the grip lighter in the corner; fonts and logo come from inside the module.
-  EXPECT_EQ(ScreenPixel(win, 400, 300), (Rgb{10, 10, 10}));
-  EXPECT_GT(ScreenPixel(win, 876, 624).r, 15);
+  EXPECT_EQ(PixelOnceDrawn(win, 400, 300, Rgb{10, 10, 10}), (Rgb{10, 10, 10}));
+  EXPECT_GT(PixelOnceDrawn(win, 876, 624, Lighter).r, 15);
 
   ViewRect r(0, 0, 1320, 942);
   ASSERT_EQ(view->checkSizeConstraint(&r), kResultTrue);
@@ -107,8 +125,8 @@ TEST_F(ModuleEditorTest, TheModulesEditorShowsInTheHostWindowAndFollowsHostResiz
   view->getSize(&now);
   EXPECT_EQ(now.getWidth(), 1320);
   EXPECT_EQ(now.getHeight(), 942);
-  EXPECT_GT(ScreenPixel(win, 1314, 936).r, 15);
-  EXPECT_EQ(ScreenPixel(win, 1290, 900), (Rgb{10, 10, 10}));
+  EXPECT_GT(PixelOnceDrawn(win, 1314, 936, Lighter).r, 15);
+  EXPECT_EQ(PixelOnceDrawn(win, 1290, 900, Rgb{10, 10, 10}), (Rgb{10, 10, 10}));
 
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_EQ(EditorWindow(), 0u);

@@ -1,6 +1,7 @@
 // The plug-in's state: the chunk as the plug-in writes and reads it, the host's state stream
 // through the VST3 interfaces, and damaged states that must change nothing.
 
+#include "framework/graphics/IGraphics.h"
 #include "plugin/Elvarossine.h"
 #include "plugin/StateChunk.h"
 
@@ -303,10 +304,26 @@ TEST(ElvarossineState, ApplyingAFactoryPresetKeepsThemeAndStoredSize) {
   EXPECT_EQ(plug->GetParamValues(), ValuesAt(*plug, 0.3));
 }
 
+// A graphics object without a window stands for the open editor: only its size and scale count.
+class AttachedGraphics {
+public:
+  AttachedGraphics(Elvarossine& plug, float drawScale)
+      : mPlug(plug), mGraphics(plug, 880, 628, iplug::igraphics::IGraphics::kDefaultFps, drawScale) {
+    mPlug.AttachGraphics(&mGraphics);
+  }
+  ~AttachedGraphics() { mPlug.AttachGraphics(nullptr); }
+  AttachedGraphics(const AttachedGraphics&) = delete;
+  AttachedGraphics& operator=(const AttachedGraphics&) = delete;
+
+private:
+  Elvarossine& mPlug;
+  iplug::igraphics::IGraphics mGraphics;
+};
+
 TEST(ElvarossineState, OpenEditorKeepsItsWindowSize) {
   auto plug = MakePlug();
   ElvarossineStateTestAccess access(*plug);
-  access.SetEditorOpen(true);
+  const AttachedGraphics editor(*plug, 1.0f);
   StateChunk state = LiveVocals(*plug);
   state.editorWidth = 1320;
   state.editorHeight = 942;
@@ -314,6 +331,18 @@ TEST(ElvarossineState, OpenEditorKeepsItsWindowSize) {
   EXPECT_EQ(access.StoredEditorWidth(), 1320);
   EXPECT_EQ(plug->GetEditorWidth(), 880);
   EXPECT_EQ(plug->GetEditorHeight(), 628);
+}
+
+TEST(ElvarossineState, OpenEditorWritesItsDrawnSize) {
+  auto plug = MakePlug();
+  ElvarossineStateTestAccess access(*plug);
+  access.SetScreenScale(2.0f);
+  plug->SetEditorSize(2201, 1571);  // the window a pixel off from draw scale 1.25 on a screen scale of 2
+  const AttachedGraphics editor(*plug, 1.25f);
+  iplug::IByteChunk chunk;
+  ASSERT_TRUE(plug->SerializeState(chunk));
+  EXPECT_EQ(Int32At(FromChunk(chunk), 12), 1100);
+  EXPECT_EQ(Int32At(FromChunk(chunk), 16), 785);
 }
 
 TEST(ElvarossineState, StateWithoutMagicIsReadAsPlainParameters) {

@@ -12,7 +12,6 @@ public:
   explicit ElvarossineStateTestAccess(Elvarossine& plug) : p(plug) {}
 
   void SetScreenScale(float scale) { p.mScreenScale = scale; }
-  void SetEditorOpen(bool open) { p.mEditorOpen = open; }
   int ThemeIndex() const { return p.mThemeIndex.load(); }
   void SetThemeIndex(int theme) { p.mThemeIndex = theme; }
   // Takes the re-theme request as the idle work does.

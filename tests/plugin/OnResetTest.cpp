@@ -184,6 +184,24 @@ TEST_F(OnReset, OutputIsAlignedWithTheInputByTheReportedLatencyAlsoUnderHostBypa
   }
 }
 
+TEST_F(OnReset, AStoredLatencyReachesTheHostFromTheNextIdleTick) {
+  RecordingHandler handler;
+  plug->setComponentHandler(&handler);
+  plug->OnIdle();
+  handler.calls.clear();
+  Set(kLimiterHiQuality, 1.0);
+  Set(kLimiterTruePeak, 1.0);
+  Setup(96000.0);
+  plug->OnIdle();
+  int restarts = 0;
+  for (const auto& call : handler.calls)
+    restarts += call.what == "restart" && (static_cast<int32>(call.value) & kLatencyChanged) != 0;
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(ReportedLatency(), 144);
+  EXPECT_FALSE(access.LatencyRecheck());
+  plug->setComponentHandler(nullptr);
+}
+
 TEST_F(OnReset, BandTableForTheRate) {
   struct Band {
     size_t band;
