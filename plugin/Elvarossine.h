@@ -176,7 +176,7 @@ private:
   std::atomic<int> mDecidedWidthMode{elvarossine::dsp::kWidthDecisionNone};
   std::atomic<int> mConnectedInputs{2};
   std::atomic<int> mConnectedOutputs{2};
-  int mLimiterLatency = 72;
+  std::atomic<int> mLimiterLatency{72};
   double mPreparedSampleRate = 0.0;
   int64_t mLastBlockTime = 0;
   std::atomic<bool> mStageResetRequested{false};

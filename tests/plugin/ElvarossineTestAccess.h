@@ -30,7 +30,7 @@ public:
   double LinkCeiling() const { return p.mLinkCeiling; }
   // Sample-rate set-up and latency.
   double PreparedSampleRate() const { return p.mPreparedSampleRate; }
-  int LimiterLatency() const { return p.mLimiterLatency; }
+  int LimiterLatency() const { return p.mLimiterLatency.load(); }
   bool LatencyRecheck() const { return p.mLatencyRecheck.load(); }
   void ClearLatencyRecheck() { p.mLatencyRecheck = false; }
   int32_t AnalyzerBandLo(size_t band) const { return p.mAnalyzerFeed.GetBandTable().lo[band]; }
