@@ -1,0 +1,152 @@
+#include "framework/IParam.h"
+
+#include "framework/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace iplug {
+
+double IParam::ShapeLinear::NormalizedToValue(double normalized, double min, double max) const {
+  return min + normalized * (max - min);
+}
+
+double IParam::ShapeLinear::ValueToNormalized(double value, double min, double max) const {
+  return max > min ? (value - min) / (max - min) : 0.0;
+}
+
+double IParam::ShapeExp::NormalizedToValue(double normalized, double min, double max) const {
+  if (!(min > 0.0 && max > min))
+    return ShapeLinear().NormalizedToValue(normalized, min, max);
+  return min * std::pow(max / min, normalized);
+}
+
+double IParam::ShapeExp::ValueToNormalized(double value, double min, double max) const {
+  if (!(min > 0.0 && max > min))
+    return ShapeLinear().ValueToNormalized(value, min, max);
+  if (value <= min)
+    return 0.0;
+  return std::log(value / min) / std::log(max / min);
+}
+
+IParam::IParam() : mShape(std::make_unique<ShapeLinear>()) {}
+
+void IParam::InitCommon(const char* name, EParamType type, double defaultValue, double minValue, double maxValue,
+                        double step, const char* label, int flags, const char* group) {
+  mName = name ? name : "";
+  mLabel = label ? label : "";
+  mGroup = group ? group : "";
+  mType = type;
+  mFlags = flags;
+  mMin = minValue;
+  mMax = std::max(minValue, maxValue);
+  mStep = step > 0.0 ? step : 1.0;
+  mDisplayPrecision = 0;
+  for (double s = mStep; mDisplayPrecision < 6 && std::fabs(s - std::round(s)) > 1e-9 * std::max(1.0, s); s *= 10.0)
+    ++mDisplayPrecision;
+  mDisplayTexts.clear();
+  mDefault = mMin; // so that Constrain has a default to fall back on while the real one is taken
+  mDefault = Constrain(defaultValue);
+  mValue.store(mDefault, std::memory_order_relaxed);
+}
+
+void IParam::InitBool(const char* name, bool defaultValue, const char* label, int flags, const char* group,
+                      const char* offText, const char* onText) {
+  mShape = std::make_unique<ShapeLinear>();
+  mUnit = kUnitCustom;
+  mDisplayFunc = nullptr;
+  InitCommon(name, kTypeBool, defaultValue ? 1.0 : 0.0, 0.0, 1.0, 1.0, label, flags, group);
+  mDisplayTexts = {offText ? offText : "", onText ? onText : ""};
+}
+
+void IParam::InitEnum(const char* name, int defaultValue, std::initializer_list<const char*> items,
+                      const char* label, int flags, const char* group) {
+  mShape = std::make_unique<ShapeLinear>();
+  mUnit = kUnitCustom;
+  mDisplayFunc = nullptr;
+  const int n = std::max(1, static_cast<int>(items.size()));
+  InitCommon(name, kTypeEnum, defaultValue, 0.0, n - 1, 1.0, label, flags, group);
+  for (const char* item : items)
+    mDisplayTexts.emplace_back(item ? item : "");
+}
+
+void IParam::InitDouble(const char* name, double defaultValue, double minValue, double maxValue, double step,
+                        const char* label, int flags, const char* group, const Shape& shape, EParamUnit unit,
+                        DisplayFunc displayFunc) {
+  mShape = shape.Clone();
+  mUnit = unit;
+  mDisplayFunc = std::move(displayFunc);
+  InitCommon(name, kTypeDouble, defaultValue, minValue, maxValue, step, label, flags, group);
+}
+
+double IParam::Constrain(double value) const {
+  if (std::isnan(value))
+    return mDefault;
+  if (GetStepped())
+    value = mMin + std::round((std::clamp(value, mMin, mMax) - mMin) / mStep) * mStep;
+  return std::clamp(value, mMin, mMax);
+}
+
+double IParam::ToNormalized(double value) const {
+  const double n = mShape->ValueToNormalized(Constrain(value), mMin, mMax);
+  return std::isfinite(n) ? std::clamp(n, 0.0, 1.0) : 0.0;
+}
+
+double IParam::FromNormalized(double normalized) const {
+  if (std::isnan(normalized))
+    return mDefault;
+  return Constrain(mShape->NormalizedToValue(std::clamp(normalized, 0.0, 1.0), mMin, mMax));
+}
+
+int IParam::GetStepCount() const {
+  switch (mType) {
+  case kTypeBool:
+    return 1;
+  case kTypeEnum:
+    return std::max(0, static_cast<int>(mDisplayTexts.size()) - 1);
+  default:
+    return 0;
+  }
+}
+
+const char* IParam::GetDisplayTextAtIdx(int idx) const {
+  if (idx < 0 || idx >= NDisplayTexts())
+    return "";
+  return mDisplayTexts[static_cast<std::size_t>(idx)].c_str();
+}
+
+void IParam::GetDisplay(double value, std::string& display) const {
+  value = Constrain(value);
+  if (!mDisplayTexts.empty()) {
+    display = GetDisplayTextAtIdx(static_cast<int>(std::lround(value - mMin)));
+    return;
+  }
+  if (mDisplayFunc) {
+    display.clear();
+    mDisplayFunc(value, display);
+    return;
+  }
+  display = FormatFixed(value, mDisplayPrecision);
+}
+
+std::string IParam::DisplayText(double value) const {
+  std::string text;
+  GetDisplay(value, text);
+  return text;
+}
+
+bool IParam::StringToValue(std::string_view text, double& value) const {
+  for (int i = 0; i < NDisplayTexts(); ++i) {
+    if (text == mDisplayTexts[static_cast<std::size_t>(i)]) {
+      value = mMin + i;
+      return true;
+    }
+  }
+  double parsed = 0.0;
+  if (!ParseLeadingNumber(text, parsed))
+    return false;
+  value = Constrain(parsed);
+  return true;
+}
+
+} // namespace iplug

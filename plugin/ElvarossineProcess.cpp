@@ -1,0 +1,210 @@
+// The processing chain: Smoother, Width and Limiter on chunks of the block, each crossfaded
+// against its own dry signal when switched, then the meters and the output guard.
+// Audio thread only: no allocation, no lock, nothing thrown.
+
+#include "plugin/AtomicMax.h"
+#include "plugin/ChannelCopy.h"
+#include "plugin/ChunkLoop.h"
+#include "plugin/DenormalGuard.h"
+#include "plugin/Elvarossine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+using namespace elvarossine::plugin;
+using elvarossine::dsp::WidthDecision;
+using elvarossine::dsp::WidthMode;
+
+namespace {
+
+int64_t SteadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+} // namespace
+
+void Elvarossine::ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, int nFrames) {
+  DenormalGuard denormals;
+  nFrames = std::max(0, nFrames);
+  const int nIn = NInChansConnected();
+  const int nOut = outputs == nullptr ? 0 : NOutChansConnected();
+  CopyInputsToOutputs(inputs, nIn, outputs, nOut, nFrames);
+
+  // A pause in real-time processing, or a request, restarts every stage's history.
+  const int64_t now = SteadyNowNs();
+  const bool gap = mLastBlockTime != 0 && !GetRenderingOffline() && now - mLastBlockTime > kStageResetGapNs;
+  const bool requested = mStageResetRequested.exchange(false, std::memory_order_relaxed);
+  if (requested || gap)
+    ResetAllStagesForGap();
+
+  const bool bypass = ParamOn(kBypass);
+  RunSmootherStage(nIn, nOut, nFrames, bypass, outputs);
+  mConnectedInputs.store(nIn, std::memory_order_relaxed);
+  mConnectedOutputs.store(nOut, std::memory_order_relaxed);
+  RunWidthStage(nIn, nOut, nFrames, bypass, outputs);
+
+  const bool badBeforeLimiter = mOutputGuard.enabled && !AllSamplesFinite(outputs, nOut, nFrames);
+
+  const bool editorOpen = mEditorOpen.load(std::memory_order_relaxed);
+  float gainReductionDb = 0.0f;
+  float outputPeak = 0.0f;
+  RunLimiterStage(nOut, nFrames, bypass, editorOpen, outputs, gainReductionDb, outputPeak);
+
+  mLastBlockGainReductionDb.store(gainReductionDb, std::memory_order_relaxed);
+  RaiseAtomicMax(mHeldGainReductionDb, gainReductionDb);
+  if (editorOpen) {
+    RaiseAtomicMax(mMeterGainReductionDb, gainReductionDb);
+    RaiseAtomicMax(mMeterOutputPeak, outputPeak);
+  }
+
+  if (mOutputGuard.enabled && (badBeforeLimiter || !AllSamplesFinite(outputs, nOut, nFrames))) {
+    OutputGuard::Sanitize(outputs, nOut, nFrames);
+    mSmoother->Reset();
+    mWidthProcessor.Reset();
+    mLimiter.RestartDelayLine();
+  }
+
+  mLastBlockTime = SteadyNowNs();
+}
+
+void Elvarossine::ResetAllStagesForGap() {
+  mSmoother->Reset();
+  mWidthProcessor.ClearState();
+  mLimiter.RestartDelayLine();
+  mLimiter.SilenceForLatency();
+}
+
+void Elvarossine::RunSmootherStage(int nIn, int nOut, int nFrames, bool bypass, iplug::sample** outputs) {
+  const int nChannels = std::min({nIn, nOut, kMaxChannels});
+  mSmootherFade.target = !bypass && ParamOn(kSmootherActive);
+  const bool wasActive = mSmootherFade.active;
+  mSmootherFade.active = mSmootherFade.target || mSmootherFade.value > 0.0;
+
+  if (!mSmootherFade.active || nChannels <= 0) {
+    // DELTA follows the Smoother: cleared whenever it does not run.
+    mDeltaFade.value = 0.0;
+    mDeltaFade.target = false;
+    mDeltaFade.active = false;
+    mAnalyzerActive.store(false, std::memory_order_relaxed);
+    return;
+  }
+
+  if (!wasActive)
+    mSmoother->Reset();
+  mSmoother->ApplySettings(GetSmootherSettings());
+  mDeltaFade.target = mSmootherFade.target && mDeltaListening.load(std::memory_order_relaxed);
+
+  ForEachChunk(nFrames, [&](int start, int n) {
+    double* chunk[kMaxChannels] = {};
+    for (int c = 0; c < nChannels; ++c) {
+      chunk[c] = outputs[c] + start;
+      std::copy(chunk[c], chunk[c] + n, mDryScratch[static_cast<std::size_t>(c)].begin());
+    }
+    mSmoother->Process(chunk, chunk, nChannels, n);
+    for (int i = 0; i < n; ++i) {
+      const double v = mSmootherFade.Advance();
+      const double d = mDeltaFade.Advance();
+      for (int c = 0; c < nChannels; ++c) {
+        const double x = mDryScratch[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
+        const double mixed = StageFade::Crossfade(x, chunk[c][i], v);
+        const double removed = x - mixed;
+        chunk[c][i] = d >= 1.0 ? removed : d <= 0.0 ? mixed : mixed + (removed - mixed) * d;
+      }
+    }
+  });
+
+  for (int c = nChannels; c < nOut; ++c)
+    if (outputs[c] != outputs[0])
+      std::copy(outputs[0], outputs[0] + nFrames, outputs[c]);
+
+  CaptureSmootherAnalyzer();
+}
+
+void Elvarossine::RunWidthStage(int nIn, int nOut, int nFrames, bool bypass, iplug::sample** outputs) {
+  mWidthFade.target = !bypass && ParamOn(kWidthActive) && nOut >= 2;
+  const bool wasActive = mWidthFade.active;
+  mWidthFade.active = mWidthFade.target || mWidthFade.value > 0.0;
+
+  if (mWidthFade.active && nOut >= 2) {
+    mWidthMonoInput = nIn < 2;
+    mWidthProcessor.SetMonoInput(mWidthMonoInput);
+    const auto settings = GetWidthSettings();
+    mWidthProcessor.ApplySettings(settings);
+    mAppliedWidthMode = settings.mMode;
+    if (!wasActive)
+      mWidthProcessor.Reset();
+
+    ForEachChunk(nFrames, [&](int start, int n) {
+      double* chunk[2] = {outputs[0] + start, outputs[1] + start};
+      for (int c = 0; c < 2; ++c)
+        std::copy(chunk[c], chunk[c] + n, mDryScratch[static_cast<std::size_t>(c)].begin());
+      mWidthProcessor.Process(chunk, chunk, n);
+      for (int i = 0; i < n; ++i) {
+        const double v = mWidthFade.Advance();
+        for (int c = 0; c < 2; ++c)
+          chunk[c][i] = StageFade::Crossfade(mDryScratch[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)],
+                                             chunk[c][i], v);
+      }
+    });
+  }
+
+  WidthDecision decided;
+  if (mAppliedWidthMode == elvarossine::dsp::kWidthModeStereo)
+    decided = elvarossine::dsp::kWidthDecisionStereo;
+  else if (mAppliedWidthMode == elvarossine::dsp::kWidthModeMono)
+    decided = elvarossine::dsp::kWidthDecisionMono;
+  else if (mWidthMonoInput)
+    decided = elvarossine::dsp::kWidthDecisionMono;
+  else
+    decided = mWidthProcessor.GetDecision();
+  mDecidedWidthMode.store(static_cast<int>(decided), std::memory_order_relaxed);
+}
+
+void Elvarossine::RunLimiterStage(int nOut, int nFrames, bool bypass, bool editorOpen, iplug::sample** outputs,
+                                  float& gainReductionDb, float& outputPeak) {
+  const int nLim = std::min(nOut, kMaxChannels);
+  mLimiterFade.target = !bypass && ParamOn(kLimiterActive);
+  const bool wasActive = mLimiterFade.active;
+  mLimiterFade.active = mLimiterFade.target || mLimiterFade.value > 0.0;
+
+  mLimiter.ApplySettings(GetLimiterSettings());
+  mLimiter.SetMeterTruePeak(editorOpen);
+
+  gainReductionDb = 0.0f;
+  outputPeak = 0.0f;
+  if (nLim <= 0)
+    return;
+
+  const bool run = mLimiterFade.active;
+  if (run && !wasActive)
+    mLimiter.RestartDelayLine();
+
+  ForEachChunk(nFrames, [&](int start, int n) {
+    double* chunk[2] = {outputs[0] + start, outputs[nLim - 1] + start};
+    if (run) {
+      double* dry[2] = {mDryScratch[0].data(), mDryScratch[1].data()};
+      mLimiter.Process(chunk, chunk, nLim, n, dry);
+      for (int i = 0; i < n; ++i) {
+        const double v = mLimiterFade.Advance();
+        for (int c = 0; c < nLim; ++c)
+          chunk[c][i] = StageFade::Crossfade(dry[c][i], chunk[c][i], v);
+      }
+    } else {
+      mLimiter.ProcessDelayOnly(chunk, chunk, nLim, n, nullptr);
+    }
+  });
+
+  float takenReductionDb = 0.0f;
+  float takenPeak = 0.0f;
+  mLimiter.TakeMeterValues(takenReductionDb, takenPeak);
+  if (run) {
+    gainReductionDb = takenReductionDb;
+    outputPeak = takenPeak;
+  } else if (editorOpen) {
+    for (int c = 0; c < nLim; ++c)
+      for (int i = 0; i < nFrames; ++i)
+        outputPeak = std::max(outputPeak, std::fabs(static_cast<float>(outputs[c][i])));
+  }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The on/off crossfade of one stage: how much of the stage's output is heard, moving towards
+// its target by a fixed step per sample. Audio thread (OnReset sets it outside a block).
+
+namespace elvarossine::plugin {
+
+struct StageFade {
+  double step = 1.0 / 960.0; // change of value per sample: 1 / (0.02 s * sample rate)
+  double value = 1.0;        // 0 .. 1
+  bool target = true;        // the stage should be on
+  bool active = true;        // the stage runs in this block
+
+  // Moves value one step towards the target; returns the new value.
+  double Advance() {
+    if (target)
+      value = value + step < 1.0 ? value + step : 1.0;
+    else
+      value = value - step > 0.0 ? value - step : 0.0;
+    return value;
+  }
+
+  // The dry sample x blended with the processed sample w by the fade value v.
+  static double Crossfade(double x, double w, double v) {
+    if (v >= 1.0)
+      return w;
+    if (v <= 0.0)
+      return x;
+    return x + (w - x) * v;
+  }
+};
+
+} // namespace elvarossine::plugin
