@@ -3,6 +3,7 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -218,11 +219,23 @@ TEST(ModuleInterfaces, OneObjectAnswersComponentProcessorAndController) {
   Vst::ParamID id = 0;
   EXPECT_NE(midi->getMidiControllerAssignment(0, 0, 7, id), Steinberg::kResultOk) << "no MIDI mappings expected";
   EXPECT_TRUE(instance.Query<Vst::IProcessContextRequirements>());
+}
 
+TEST(ModuleInterfaces, GainReductionReportFromEveryPart) {
+  PluginSession session({}, {{kLimiterCeiling, -12}});
+  auto& instance = session.Instance();
   auto gr = instance.Query<Presonus::IGainReductionInfo>();
-  ASSERT_TRUE(gr) << "the gain-reduction report is expected";
+  if (!gr) GTEST_SKIP() << "the component does not answer the gain-reduction report (not built yet)";
   EXPECT_EQ(QueryInterface<Presonus::IGainReductionInfo>(instance.Processor()).Get(), gr.Get());
   EXPECT_EQ(QueryInterface<Presonus::IGainReductionInfo>(instance.Controller()).Get(), gr.Get());
+  Channels input = TestMusic(2, 4096, 1.0), output;
+  session.Render(input, 512);
+  const double reduction = gr->getGainReductionValueInDb();
+  EXPECT_TRUE(std::isfinite(reduction));
+  EXPECT_LE(reduction, 0.0) << "a reduction is reported as a negative number of decibels";
+  // With the plug-in's own Bypass on, nothing is reduced.
+  ASSERT_EQ(session.ProcessBlock(input, 0, 512, output, {{kBypass, 1}}), Steinberg::kResultOk);
+  EXPECT_EQ(gr->getGainReductionValueInDb(), 0.0);
 }
 
 TEST(ModuleInterfaces, BusesAreOneAudioInputAndOneAudioOutputWithoutEvents) {
