@@ -18,6 +18,7 @@ target_dir="$HOME/.vst3"
 mkdir -p "$target_dir"
 staging="$(mktemp -d "$target_dir/.Elvarossine.vst3.XXXXXX")"
 trap 'rm -rf "$staging"' EXIT
+chmod 755 "$staging"
 cp -R "$bundle/." "$staging/"
 rm -rf "$target_dir/Elvarossine.vst3"
 mv "$staging" "$target_dir/Elvarossine.vst3"

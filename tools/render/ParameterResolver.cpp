@@ -7,6 +7,15 @@
 #include "tools/host/Utf16.h"
 
 namespace elvarossine::render {
+namespace {
+
+std::string Shortest(double value) {
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, r.ptr);
+}
+
+}  // namespace
 
 bool ResolveAssignment(Steinberg::Vst::IEditController* controller,
                        const std::vector<host::ParameterDescription>& parameters,
@@ -28,8 +37,8 @@ bool ResolveAssignment(Steinberg::Vst::IEditController* controller,
     const double hi = controller->normalizedParamToPlain(parameter->id, 1.0);
     const double tolerance = 1e-9 * std::max(1.0, std::abs(hi - lo));
     if (plain < std::min(lo, hi) - tolerance || plain > std::max(lo, hi) + tolerance) {
-      error = "\"" + parameter->title + "\" takes values from " + std::to_string(std::min(lo, hi)) + " to " +
-              std::to_string(std::max(lo, hi)) + ", not " + assignment.value;
+      error = "\"" + parameter->title + "\" takes values from " + Shortest(std::min(lo, hi)) + " to " +
+              Shortest(std::max(lo, hi)) + ", not " + assignment.value;
       return false;
     }
     out.normalized = std::clamp(controller->plainParamToNormalized(parameter->id, plain), 0.0, 1.0);
