@@ -2,12 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <numbers>
 
 namespace elvtest {
+namespace {
+
+// Every instance these tests create runs the plug-in's own start-up, which looks at the user's data
+// folders and may ask the maker's server for updates. Before anything is created, point the folders
+// at a private temporary one and the update feed at a closed local port.
+class PrivateUserFolders {
+ public:
+  PrivateUserFolders() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "elv-module-tests-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) mRoot = pattern;
+    const std::filesystem::path root =
+        mRoot.empty() ? std::filesystem::temp_directory_path() / "elv-module-tests" : std::filesystem::path(mRoot);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+      const auto dir = root / name;
+      std::error_code ec;
+      std::filesystem::create_directories(dir, ec);
+      ::setenv(name, dir.c_str(), 1);
+    }
+    ::setenv("QUISTLEDEN_UPDATES_URL", "http://127.0.0.1:9/updates.json", 1);
+  }
+  ~PrivateUserFolders() {
+    std::error_code ec;
+    if (!mRoot.empty()) std::filesystem::remove_all(mRoot, ec);
+  }
+
+ private:
+  std::string mRoot;
+};
+
+const PrivateUserFolders gPrivateUserFolders;
+
+}  // namespace
 
 Channels TestMusic(int channels, int frames, double peak, double sampleRate) {
   Channels out(static_cast<std::size_t>(channels), std::vector<double>(static_cast<std::size_t>(frames), 0.0));

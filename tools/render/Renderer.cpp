@@ -185,6 +185,8 @@ bool Render(const RenderRequest& request, RenderReport& report, std::string& err
 
   report.peakIn = Peak(request.input.channels);
   report.peakOut = Peak(report.output.channels);
+  for (const auto& c : report.output.channels)
+    report.nonFiniteOutput += static_cast<std::size_t>(std::count_if(c.begin(), c.end(), [](double x) { return !std::isfinite(x); }));
   return true;
 }
 

@@ -30,6 +30,7 @@ struct RenderReport {
   std::uint32_t finalLatencySamples = 0;
   double peakIn = 0.0;                // linear, all channels
   double peakOut = 0.0;
+  std::size_t nonFiniteOutput = 0;   // output samples that are NaN or infinite
   bool gainReductionReported = false;
   double maxGainReductionDb = 0.0;    // positive: the deepest reduction the plug-in reported
   double reducingShare = 0.0;         // share of blocks with a reduction of more than 0.1 dB

@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
                 report.finalLatencySamples);
   std::printf("Peak in:   %s\n", FormatDbfs(report.peakIn).c_str());
   std::printf("Peak out:  %s\n", FormatDbfs(report.peakOut).c_str());
+  if (report.nonFiniteOutput > 0)
+    std::printf("Warning:   %zu output samples are not finite numbers\n", report.nonFiniteOutput);
   if (report.gainReductionReported) {
     std::printf("Gain reduction: %s dB at most, in %s %% of the blocks\n", Fixed(report.maxGainReductionDb, 2).c_str(),
                 Fixed(100.0 * report.reducingShare, 1).c_str());
