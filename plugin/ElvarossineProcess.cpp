@@ -7,6 +7,7 @@
 #include "plugin/ChunkLoop.h"
 #include "plugin/DenormalGuard.h"
 #include "plugin/Elvarossine.h"
+#include "plugin/ProcessingGap.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +35,7 @@ void Elvarossine::ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, 
 
   // A pause in real-time processing, or a request, restarts every stage's history.
   const int64_t now = SteadyNowNs();
-  const bool gap = mLastBlockTime != 0 && !GetRenderingOffline() && now - mLastBlockTime > kStageResetGapNs;
+  const bool gap = IsProcessingGap(mLastBlockTime, now, GetRenderingOffline());
   const bool requested = mStageResetRequested.exchange(false, std::memory_order_relaxed);
   if (requested || gap)
     ResetAllStagesForGap();
