@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -23,6 +25,8 @@ struct ConstrainCase {
   double in;
   double out;
 };
+
+void PrintTo(const ConstrainCase& c, std::ostream* os) { *os << c.what; }
 
 class IParamConstrain : public ::testing::TestWithParam<ConstrainCase> {};
 
@@ -52,6 +56,8 @@ struct ShapeCase {
   double normalized;
   double value;
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.normalized << " is " << c.value; }
 
 class IParamShape : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -86,6 +92,8 @@ struct DisplayCase {
   double value;
   const char* text;
 };
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.value << " reads " << c.text; }
 
 class IParamDisplay : public ::testing::TestWithParam<DisplayCase> {};
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -131,6 +133,8 @@ struct ArrangementCase {
   SpeakerArrangement out;
   bool accepted;
 };
+
+void PrintTo(const ArrangementCase& c, std::ostream* os) { *os << std::hex << c.in << " to " << c.out; }
 
 class BusArrangements : public SingleComponent, public ::testing::WithParamInterface<ArrangementCase> {};
 
@@ -466,6 +470,7 @@ TEST_F(SingleComponent, WithoutARunLoopHostCallsRunTheIdleTickAtMostEvery20Ms) {
   EXPECT_EQ(editorLoop.timers.size(), 1u);
   plug->ReleaseEditorRunLoop();
   EXPECT_TRUE(editorLoop.timers.empty());
+  Component()->terminate();
 }
 
 TEST_F(SingleComponent, KeepsTheChannelContext) {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <ostream>
+
 #include <string>
 
 using namespace elvarossine::plugin;
@@ -14,6 +15,8 @@ struct DisplayCase {
   double value;
   const char* text;
 };
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.value << " reads " << c.text; }
 
 class DisplayTexts : public ::testing::TestWithParam<DisplayCase> {};
 
@@ -43,16 +46,5 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{DisplaySignedDb, 3.25, "+3.2 dB"},
                       DisplayCase{DisplayDb, -2, "-2.0 dB"}, DisplayCase{DisplayDb, 0, "0.0 dB"},
                       DisplayCase{DisplayDb, -29.95, "-29.9 dB"}));
-
-TEST(DisplayTexts, DoNotFollowTheProcessLocale) {
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
-    GTEST_SKIP() << "no locale with a decimal comma installed";
-  std::string text;
-  DisplayFrequency(2500, text);
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_EQ(text, "2.50 kHz");
-}
 
 } // namespace

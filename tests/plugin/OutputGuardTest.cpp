@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -15,6 +17,8 @@ struct EnvCase {
   const char* value; // null: unset
   bool enabled;
 };
+
+void PrintTo(const EnvCase& c, std::ostream* os) { *os << (c.value ? c.value : "(unset)"); }
 
 class GuardSwitch : public ::testing::TestWithParam<EnvCase> {};
 
@@ -40,6 +44,8 @@ struct SampleCase {
   double bad;
   bool finite;
 };
+
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.bad; }
 
 class FiniteScan : public ::testing::TestWithParam<SampleCase> {};
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <set>
 #include <string>
@@ -27,6 +29,8 @@ struct ParamCase {
   IParam::EParamUnit unit;
   const char* defaultText;
 };
+
+void PrintTo(const ParamCase& c, std::ostream* os) { *os << c.name; }
 
 class Parameters : public ::testing::TestWithParam<ParamCase> {
 protected:
