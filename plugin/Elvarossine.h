@@ -73,9 +73,6 @@ private:
   std::atomic<bool> mStageResetRequested{false};
   std::atomic<bool> mLatencyRecheck{false};
   elvarossine::plugin::OutputGuard mOutputGuard;
-  // What the width processor was last given (its decision rule needs the mode and the mono flag).
-  elvarossine::dsp::WidthMode mAppliedWidthMode = elvarossine::dsp::kWidthModeAuto;
-  bool mWidthMonoInput = false;
 
   // Meters and host report.
   std::atomic<float> mHeldGainReductionDb{0.0f};

@@ -129,11 +129,8 @@ void Elvarossine::RunWidthStage(int nIn, int nOut, int nFrames, bool bypass, ipl
   mWidthFade.active = mWidthFade.target || mWidthFade.value > 0.0;
 
   if (mWidthFade.active && nOut >= 2) {
-    mWidthMonoInput = nIn < 2;
-    mWidthProcessor.SetMonoInput(mWidthMonoInput);
-    const auto settings = GetWidthSettings();
-    mWidthProcessor.ApplySettings(settings);
-    mAppliedWidthMode = settings.mMode;
+    mWidthProcessor.SetMonoInput(nIn < 2);
+    mWidthProcessor.ApplySettings(GetWidthSettings());
     if (!wasActive)
       mWidthProcessor.Reset();
 
@@ -151,12 +148,13 @@ void Elvarossine::RunWidthStage(int nIn, int nOut, int nFrames, bool bypass, ipl
     });
   }
 
+  const WidthMode appliedMode = mWidthProcessor.GetSettings().mMode;
   WidthDecision decided;
-  if (mAppliedWidthMode == elvarossine::dsp::kWidthModeStereo)
+  if (appliedMode == elvarossine::dsp::kWidthModeStereo)
     decided = elvarossine::dsp::kWidthDecisionStereo;
-  else if (mAppliedWidthMode == elvarossine::dsp::kWidthModeMono)
+  else if (appliedMode == elvarossine::dsp::kWidthModeMono)
     decided = elvarossine::dsp::kWidthDecisionMono;
-  else if (mWidthMonoInput)
+  else if (mWidthProcessor.GetMonoInput())
     decided = elvarossine::dsp::kWidthDecisionMono;
   else
     decided = mWidthProcessor.GetDecision();
