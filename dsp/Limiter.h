@@ -23,15 +23,15 @@ public:
     gainReductionDb = 0.0f;
     outputPeak = 0.0f;
   }
-  void Process(double** inputs, double** outputs, int numChannels, int numFrames, double** dry) {
+  void Process(const double* const* inputs, double* const* outputs, int numChannels, int numFrames, double* const* dry) {
     PassThrough(inputs, outputs, numChannels, numFrames, dry);
   }
-  void ProcessDelayOnly(double** inputs, double** outputs, int numChannels, int numFrames, double** dry) {
+  void ProcessDelayOnly(const double* const* inputs, double* const* outputs, int numChannels, int numFrames, double* const* dry) {
     PassThrough(inputs, outputs, numChannels, numFrames, dry);
   }
 
 private:
-  static void PassThrough(double** inputs, double** outputs, int numChannels, int numFrames, double** dry) {
+  static void PassThrough(const double* const* inputs, double* const* outputs, int numChannels, int numFrames, double* const* dry) {
     const int n = numChannels > 2 ? 2 : numChannels;
     for (int i = 0; i < numFrames; ++i)
       for (int c = 0; c < n; ++c) {

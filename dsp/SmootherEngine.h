@@ -13,7 +13,7 @@ public:
   }
   void ApplySettings(const SmootherSettings& settings) { mSettings = settings; }
   void Reset() {}
-  void Process(double** inputs, double** outputs, int numChannels, int numFrames) {
+  void Process(const double* const* inputs, double* const* outputs, int numChannels, int numFrames) {
     for (int c = 0; c < numChannels; ++c)
       if (inputs[c] != outputs[c])
         for (int i = 0; i < numFrames; ++i)

@@ -56,7 +56,9 @@ private:
   elvarossine::dsp::WidthProcessor mWidthProcessor;
   elvarossine::dsp::Limiter mLimiter;
   elvarossine::plugin::StageFade mSmootherFade;
-  elvarossine::plugin::StageFade mDeltaFade;
+  // DELTA listening starts from the smoothed signal: a fade standing at "on" would play the
+  // removed part for the first 20 ms after construction.
+  elvarossine::plugin::StageFade mDeltaFade{1.0 / 960.0, 0.0, false, false};
   elvarossine::plugin::StageFade mWidthFade;
   elvarossine::plugin::StageFade mLimiterFade;
   std::array<std::array<double, elvarossine::plugin::kProcessChunk>, elvarossine::plugin::kMaxChannels> mDryScratch{};
@@ -71,9 +73,6 @@ private:
   std::atomic<bool> mStageResetRequested{false};
   std::atomic<bool> mLatencyRecheck{false};
   elvarossine::plugin::OutputGuard mOutputGuard;
-  // What the width processor was last given (its decision rule needs the mode and the mono flag).
-  elvarossine::dsp::WidthMode mAppliedWidthMode = elvarossine::dsp::kWidthModeAuto;
-  bool mWidthMonoInput = false;
 
   // Meters and host report.
   std::atomic<float> mHeldGainReductionDb{0.0f};

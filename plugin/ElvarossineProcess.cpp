@@ -7,6 +7,7 @@
 #include "plugin/ChunkLoop.h"
 #include "plugin/DenormalGuard.h"
 #include "plugin/Elvarossine.h"
+#include "plugin/ProcessingGap.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +35,7 @@ void Elvarossine::ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, 
 
   // A pause in real-time processing, or a request, restarts every stage's history.
   const int64_t now = SteadyNowNs();
-  const bool gap = mLastBlockTime != 0 && !GetRenderingOffline() && now - mLastBlockTime > kStageResetGapNs;
+  const bool gap = IsProcessingGap(mLastBlockTime, now, GetRenderingOffline());
   const bool requested = mStageResetRequested.exchange(false, std::memory_order_relaxed);
   if (requested || gap)
     ResetAllStagesForGap();
@@ -128,11 +129,8 @@ void Elvarossine::RunWidthStage(int nIn, int nOut, int nFrames, bool bypass, ipl
   mWidthFade.active = mWidthFade.target || mWidthFade.value > 0.0;
 
   if (mWidthFade.active && nOut >= 2) {
-    mWidthMonoInput = nIn < 2;
-    mWidthProcessor.SetMonoInput(mWidthMonoInput);
-    const auto settings = GetWidthSettings();
-    mWidthProcessor.ApplySettings(settings);
-    mAppliedWidthMode = settings.mMode;
+    mWidthProcessor.SetMonoInput(nIn < 2);
+    mWidthProcessor.ApplySettings(GetWidthSettings());
     if (!wasActive)
       mWidthProcessor.Reset();
 
@@ -150,12 +148,13 @@ void Elvarossine::RunWidthStage(int nIn, int nOut, int nFrames, bool bypass, ipl
     });
   }
 
+  const WidthMode appliedMode = mWidthProcessor.GetSettings().mMode;
   WidthDecision decided;
-  if (mAppliedWidthMode == elvarossine::dsp::kWidthModeStereo)
+  if (appliedMode == elvarossine::dsp::kWidthModeStereo)
     decided = elvarossine::dsp::kWidthDecisionStereo;
-  else if (mAppliedWidthMode == elvarossine::dsp::kWidthModeMono)
+  else if (appliedMode == elvarossine::dsp::kWidthModeMono)
     decided = elvarossine::dsp::kWidthDecisionMono;
-  else if (mWidthMonoInput)
+  else if (mWidthProcessor.GetMonoInput())
     decided = elvarossine::dsp::kWidthDecisionMono;
   else
     decided = mWidthProcessor.GetDecision();
