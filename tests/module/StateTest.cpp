@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "tests/module/ModuleTestSupport.h"
 #include "tools/host/MemoryStream.h"
@@ -87,6 +88,49 @@ TEST(State, DamagedStreamsAreRefusedWithoutHarm) {
   const auto rendered = target.Render(TestMusic(2, 2048, 0.5), 512);
   for (const auto& c : rendered)
     for (double x : c) ASSERT_TRUE(std::isfinite(x));
+}
+
+}  // namespace
+}  // namespace elvtest
+
+namespace elvtest {
+namespace {
+
+// A state written as the plain parameter list (45 values in their own units, then the host bypass
+// flag) is read by the plain reader: values constrained as the plug-in constrains them.
+TEST(State, PlainParameterListIsRead) {
+  std::vector<double> values(kNumParams);
+  PluginSession defaults;
+  for (int i = 0; i < kNumParams; ++i) {
+    const auto id = defaults.Id(i);
+    values[static_cast<std::size_t>(i)] =
+        defaults.Controller()->normalizedParamToPlain(id, defaults.Controller()->getParamNormalized(id));
+  }
+  values[kSmootherDepth] = 12.5;
+  values[kNode1Freq] = 2000;
+  values[kWidth] = -64;
+  values[kWidthMode] = 1.6;        // a list value between its steps
+  values[kLimiterCeiling] = 500;   // beyond the range
+  values[kLimiterTruePeak] = 1;
+  std::vector<std::uint8_t> bytes(sizeof(double) * values.size() + 4);
+  std::memcpy(bytes.data(), values.data(), sizeof(double) * values.size());
+  const std::int32_t hostBypass = 1;
+  std::memcpy(bytes.data() + sizeof(double) * values.size(), &hostBypass, 4);
+
+  PluginSession target;
+  auto stream = MemoryStream::Create(bytes);
+  ASSERT_EQ(target.Instance().SetState(*stream.Get()), Steinberg::kResultOk);
+  auto plainOf = [&](int index) {
+    const auto id = target.Id(index);
+    return target.Controller()->normalizedParamToPlain(id, target.Controller()->getParamNormalized(id));
+  };
+  EXPECT_NEAR(plainOf(kSmootherDepth), 12.5, 1e-9);
+  EXPECT_NEAR(plainOf(kNode1Freq), 2000, 1e-6);
+  EXPECT_NEAR(plainOf(kWidth), -64, 1e-9);
+  EXPECT_EQ(plainOf(kWidthMode), 2.0);
+  EXPECT_NEAR(plainOf(kLimiterCeiling), 0.0, 1e-12);
+  EXPECT_EQ(plainOf(kLimiterTruePeak), 1.0);
+  EXPECT_EQ(target.Controller()->getParamNormalized(target.Id(kHostBypass)), 1.0);
 }
 
 }  // namespace
