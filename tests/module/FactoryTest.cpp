@@ -153,6 +153,23 @@ TEST(ModuleEntry, LinuxEntryPointsRunTheSameCountedInitialisation) {
   EXPECT_TRUE(e.moduleExit());
 }
 
+TEST(ModuleEntry, LoadUseAndUnloadRepeatedly) {
+  // Hosts rescan and reload modules; nothing of one load may outlive its unload.
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    {
+      PluginSession session({}, {{kLimiterCeiling, -6}});
+      const auto output = session.Render(TestMusic(2, 4096, 1.0), 512);
+      ASSERT_EQ(output.size(), 2u);
+      session.Hosted().Host().AdvanceMs(100);
+    }
+    // Whether the loader really unmapped it: then the next round starts from a fresh copy.
+    void* still = ::dlopen(kModulePath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ::testing::Test::RecordProperty("unloaded_round_" + std::to_string(round), still ? "no" : "yes");
+    if (still) ::dlclose(still);
+  }
+}
+
 // The names in the module's dynamic symbol table that other objects can bind to.
 std::set<std::string> ExportedDefinedSymbols(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
