@@ -1,8 +1,10 @@
 // The host library's own objects: stream, parameter changes, run loop, strings.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
+#include "tools/host/AttributeList.h"
 #include "tools/host/HostContext.h"
 #include "tools/host/InterfaceIds.h"
 #include "tools/host/MemoryStream.h"
@@ -124,6 +126,26 @@ TEST(HostContext, RunLoopOnlyWhenOffered) {
   Steinberg::Vst::String128 name{};
   ASSERT_EQ(b->getName(name), kResultOk);
   EXPECT_EQ(Utf16ToUtf8(name, 128), "x");
+}
+
+TEST(HostContext, MakesAttributeListsOnRequest) {
+  auto host = HostContext::Create();
+  void* obj = nullptr;
+  Steinberg::TUID cid, iid;
+  std::memcpy(cid, Steinberg::Vst::IAttributeList_iid, 16);
+  std::memcpy(iid, Steinberg::Vst::IAttributeList_iid, 16);
+  ASSERT_EQ(host->createInstance(cid, iid, &obj), kResultOk);
+  auto list = Vst3Ptr<Steinberg::Vst::IAttributeList>::Adopt(static_cast<Steinberg::Vst::IAttributeList*>(obj));
+  Steinberg::int64 v = 0;
+  EXPECT_EQ(list->setInt("x", 5), kResultOk);
+  EXPECT_EQ(list->getInt("x", v), kResultOk);
+  EXPECT_EQ(v, 5);
+  double f = 0;
+  EXPECT_NE(list->getFloat("x", f), kResultOk) << "a value keeps its type";
+  std::memcpy(cid, Steinberg::Vst::IMessage_iid, 16);
+  std::memcpy(iid, Steinberg::Vst::IMessage_iid, 16);
+  EXPECT_EQ(host->createInstance(cid, iid, &obj), Steinberg::kNoInterface);
+  EXPECT_EQ(obj, nullptr);
 }
 
 TEST(Utf16, RoundTripsAndCutsSafely) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tools/host/AttributeList.h"
 #include "tools/host/InterfaceIds.h"
 #include "tools/host/Utf16.h"
 
@@ -35,9 +36,16 @@ tresult PLUGIN_API HostContext::getName(Steinberg::Vst::String128 name) {
   return Steinberg::kResultOk;
 }
 
-tresult PLUGIN_API HostContext::createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) {
-  // This host offers no classes of its own (messages, attribute lists).
-  if (obj) *obj = nullptr;
+tresult PLUGIN_API HostContext::createInstance(Steinberg::TUID cid, Steinberg::TUID iid, void** obj) {
+  if (!obj) return Steinberg::kInvalidArgument;
+  *obj = nullptr;
+  // Of the host classes plug-ins ask for, this host makes attribute lists only (no messages).
+  if (cid && iid && SameIid(cid, Steinberg::Vst::IAttributeList_iid) && SameIid(iid, Steinberg::Vst::IAttributeList_iid)) {
+    auto list = AttributeList::Create();
+    *obj = static_cast<Steinberg::Vst::IAttributeList*>(list.Get());
+    list->addRef();
+    return Steinberg::kResultOk;
+  }
   return Steinberg::kNoInterface;
 }
 

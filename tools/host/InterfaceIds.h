@@ -4,7 +4,9 @@
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstattributes.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
@@ -48,6 +50,8 @@ ELV_HOST_INTERFACE_ID(Steinberg::Vst::IComponentHandler, Steinberg::Vst::ICompon
 ELV_HOST_INTERFACE_ID(Steinberg::Vst::IComponentHandler2, Steinberg::Vst::IComponentHandler2_iid)
 ELV_HOST_INTERFACE_ID(Steinberg::Vst::IHostApplication, Steinberg::Vst::IHostApplication_iid)
 ELV_HOST_INTERFACE_ID(Steinberg::Vst::IConnectionPoint, Steinberg::Vst::IConnectionPoint_iid)
+ELV_HOST_INTERFACE_ID(Steinberg::Vst::IAttributeList, Steinberg::Vst::IAttributeList_iid)
+ELV_HOST_INTERFACE_ID(Steinberg::Vst::ChannelContext::IInfoListener, Steinberg::Vst::ChannelContext::IInfoListener_iid)
 ELV_HOST_INTERFACE_ID(Steinberg::Vst::IParamValueQueue, Steinberg::Vst::IParamValueQueue_iid)
 ELV_HOST_INTERFACE_ID(Steinberg::Vst::IParameterChanges, Steinberg::Vst::IParameterChanges_iid)
 ELV_HOST_INTERFACE_ID(Presonus::IGainReductionInfo, Presonus::IGainReductionInfo_iid)
