@@ -151,6 +151,18 @@ TEST(Processing, HostBypassPassesTheInputAlignedByTheLatency) {
   }
 }
 
+TEST(Processing, BypassParameterKeepsTheAlignment) {
+  // The plug-in's own Bypass stops the stages; the limiter's delay path keeps the reported latency.
+  for (const double truePeak : {0.0, 1.0}) {
+    SCOPED_TRACE(truePeak ? "True Peak on" : "True Peak off");
+    PluginSession session({}, {{kBypass, 1}, {kLimiterCeiling, -12}, {kLimiterTruePeak, truePeak}, {kWidth, 90}});
+    const int frames = kPreRoll + 9600;
+    const auto input = TestMusic(2, frames, 1.0);
+    const auto output = session.Render(input, 512);
+    EXPECT_EQ(MaxDifference(output, Delayed(input, session.Latency()), kPreRoll, frames), 0.0);
+  }
+}
+
 TEST(Processing, ZeroLengthBlocksFlushParameters) {
   PluginSession session({}, AllStagesOff());
   Channels input = TestMusic(2, 64, 0.5), output;
