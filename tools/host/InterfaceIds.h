@@ -37,6 +37,7 @@ ELV_HOST_INTERFACE_ID(Steinberg::IPluginFactory3, Steinberg::IPluginFactory3_iid
 ELV_HOST_INTERFACE_ID(Steinberg::IBStream, Steinberg::IBStream_iid)
 ELV_HOST_INTERFACE_ID(Steinberg::ISizeableStream, Steinberg::ISizeableStream_iid)
 ELV_HOST_INTERFACE_ID(Steinberg::IPlugView, Steinberg::IPlugView_iid)
+ELV_HOST_INTERFACE_ID(Steinberg::IPlugFrame, Steinberg::IPlugFrame_iid)
 ELV_HOST_INTERFACE_ID(Steinberg::Linux::IRunLoop, Steinberg::Linux::IRunLoop_iid)
 ELV_HOST_INTERFACE_ID(Steinberg::Linux::ITimerHandler, Steinberg::Linux::ITimerHandler_iid)
 ELV_HOST_INTERFACE_ID(Steinberg::Linux::IEventHandler, Steinberg::Linux::IEventHandler_iid)
