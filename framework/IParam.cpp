@@ -7,6 +7,11 @@
 
 namespace iplug {
 
+namespace {
+// Relative distance from the grid of steps that only arithmetic rounding can cause.
+constexpr double kGridSnapTolerance = 1e-10;
+} // namespace
+
 double IParam::ShapeLinear::NormalizedToValue(double normalized, double min, double max) const {
   return min + normalized * (max - min);
 }
@@ -95,7 +100,17 @@ double IParam::ToNormalized(double value) const {
 double IParam::FromNormalized(double normalized) const {
   if (std::isnan(normalized))
     return mDefault;
-  return Constrain(mShape->NormalizedToValue(std::clamp(normalized, 0.0, 1.0), mMin, mMax));
+  double value = mShape->NormalizedToValue(std::clamp(normalized, 0.0, 1.0), mMin, mMax);
+  // A value that left the grid of steps only through the shape's rounding (1000 Hz coming back
+  // as 999.9999999999998) goes back onto it, so that the host's round trip keeps its text.
+  // Decimal steps (0.1, 0.01) divide by their inverse, which gives the correctly rounded
+  // decimal (999.9, not 999.9000000000001).
+  const double inverse = std::round(1.0 / mStep);
+  const double onGrid = std::fabs(inverse * mStep - 1.0) < 1e-12 ? std::round(value * inverse) / inverse
+                                                                   : std::round(value / mStep) * mStep;
+  if (std::fabs(value - onGrid) <= kGridSnapTolerance * std::max(1.0, std::fabs(value)))
+    value = onGrid;
+  return Constrain(value);
 }
 
 int IParam::GetStepCount() const {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace iplug {
 
@@ -30,6 +31,19 @@ int OfferedChannels(SpeakerArrangement arr) {
   if (arr == SpeakerArr::kStereo)
     return 2;
   return -1;
+}
+
+// Host calls that build texts or byte blocks answer a failed allocation (or anything else
+// thrown) with a result code: nothing may unwind into the host.
+template <typename Body>
+tresult GuardedHostCall(Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  } catch (...) {
+    return kInternalError;
+  }
 }
 
 } // namespace
@@ -222,49 +236,55 @@ tresult PLUGIN_API IPlugVST3::setActive(TBool state) {
 }
 
 tresult PLUGIN_API IPlugVST3::setState(IBStream* state) {
-  if (state == nullptr)
-    return kInvalidArgument;
-  IByteChunk chunk;
-  char buffer[16384];
-  for (;;) {
-    int32 got = 0;
-    const tresult r = state->read(buffer, static_cast<int32>(sizeof(buffer)), &got);
-    if (got > 0) {
-      if (chunk.Size() + got > kMaxStateBytes)
-        return kResultFalse;
-      chunk.PutBytes(buffer, got);
+  return GuardedHostCall([&]() -> tresult {
+    if (state == nullptr)
+      return kInvalidArgument;
+    IByteChunk chunk;
+    char buffer[16384];
+    for (;;) {
+      int32 got = 0;
+      const tresult r = state->read(buffer, static_cast<int32>(sizeof(buffer)), &got);
+      got = std::min(got, static_cast<int32>(sizeof(buffer))); // a stream that claims more than it had room for
+      if (got > 0) {
+        if (chunk.Size() + got > kMaxStateBytes)
+          return kResultFalse;
+        chunk.PutBytes(buffer, got);
+      }
+      if (r != kResultOk || got <= 0)
+        break;
     }
-    if (r != kResultOk || got <= 0)
-      break;
-  }
-  const int pos = UnserializeState(chunk, 0);
-  if (pos < 0)
-    return kResultFalse;
-  int32 bypass = 0;
-  if (chunk.Get(&bypass, pos) >= 0)
-    SetBypassed(bypass != 0);
-  OnRestoreState();
-  IdleFromHostCall();
-  return kResultOk;
+    const int pos = UnserializeState(chunk, 0);
+    if (pos < 0)
+      return kResultFalse;
+    int32 bypass = 0;
+    if (chunk.Get(&bypass, pos) >= 0)
+      SetBypassed(bypass != 0);
+    OnRestoreState();
+    IdleFromHostCall();
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::getState(IBStream* state) {
-  if (state == nullptr)
-    return kInvalidArgument;
-  IByteChunk chunk;
-  if (!SerializeState(chunk))
-    return kResultFalse;
-  const int32 bypass = GetBypassed() ? 1 : 0;
-  chunk.Put(&bypass);
-  int written = 0;
-  while (written < chunk.Size()) {
-    int32 n = 0;
-    if (state->write(chunk.GetData() + written, chunk.Size() - written, &n) != kResultOk || n <= 0)
+  return GuardedHostCall([&]() -> tresult {
+    if (state == nullptr)
+      return kInvalidArgument;
+    IByteChunk chunk;
+    if (!SerializeState(chunk))
       return kResultFalse;
-    written += n;
-  }
-  IdleFromHostCall();
-  return kResultOk;
+    const int32 bypass = GetBypassed() ? 1 : 0;
+    chunk.Put(&bypass);
+    int written = 0;
+    while (written < chunk.Size()) {
+      int32 n = 0;
+      if (state->write(chunk.GetData() + written, chunk.Size() - written, &n) != kResultOk || n <= 0 ||
+          n > chunk.Size() - written)
+        return kResultFalse;
+      written += n;
+    }
+    IdleFromHostCall();
+    return kResultOk;
+  });
 }
 
 // ---- IAudioProcessor
@@ -469,35 +489,39 @@ bool IPlugVST3::ParamIdValid(ParamID id) const {
 }
 
 tresult PLUGIN_API IPlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
-  if (string == nullptr || !ParamIdValid(id))
-    return kInvalidArgument;
-  std::string text;
-  if (id == kHostBypassParamId)
-    text = valueNormalized >= 0.5 ? "on" : "off";
-  else {
-    const IParam* param = GetParam(static_cast<int>(id));
-    param->GetDisplay(param->FromNormalized(valueNormalized), text);
-  }
-  Utf8ToUtf16(text, string, 128);
-  return kResultOk;
+  return GuardedHostCall([&]() -> tresult {
+    if (string == nullptr || !ParamIdValid(id))
+      return kInvalidArgument;
+    std::string text;
+    if (id == kHostBypassParamId)
+      text = valueNormalized >= 0.5 ? "on" : "off";
+    else {
+      const IParam* param = GetParam(static_cast<int>(id));
+      param->GetDisplay(param->FromNormalized(valueNormalized), text);
+    }
+    Utf8ToUtf16(text, string, 128);
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
-  if (string == nullptr || !ParamIdValid(id))
-    return kInvalidArgument;
-  const std::string text = Utf16ToUtf8(string, 128);
-  if (id == kHostBypassParamId) {
-    if (text != "on" && text != "off")
+  return GuardedHostCall([&]() -> tresult {
+    if (string == nullptr || !ParamIdValid(id))
+      return kInvalidArgument;
+    const std::string text = Utf16ToUtf8(string, 128);
+    if (id == kHostBypassParamId) {
+      if (text != "on" && text != "off")
+        return kResultFalse;
+      valueNormalized = text == "on" ? 1.0 : 0.0;
+      return kResultOk;
+    }
+    const IParam* param = GetParam(static_cast<int>(id));
+    double value = 0.0;
+    if (!param->StringToValue(text, value))
       return kResultFalse;
-    valueNormalized = text == "on" ? 1.0 : 0.0;
+    valueNormalized = param->ToNormalized(value);
     return kResultOk;
-  }
-  const IParam* param = GetParam(static_cast<int>(id));
-  double value = 0.0;
-  if (!param->StringToValue(text, value))
-    return kResultFalse;
-  valueNormalized = param->ToNormalized(value);
-  return kResultOk;
+  });
 }
 
 ParamValue PLUGIN_API IPlugVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
@@ -560,18 +584,20 @@ tresult PLUGIN_API IPlugVST3::getMidiControllerAssignment(int32 /*busIndex*/, in
 // ---- ChannelContext::IInfoListener
 
 tresult PLUGIN_API IPlugVST3::setChannelContextInfos(IAttributeList* list) {
-  if (list == nullptr)
-    return kInvalidArgument;
-  String128 name{};
-  if (list->getString(ChannelContext::kChannelNameKey, name, sizeof(name)) == kResultTrue)
-    mChannelName = Utf16ToUtf8(name, 128);
-  int64 value = 0;
-  if (list->getInt(ChannelContext::kChannelIndexKey, value) == kResultTrue)
-    mChannelIndex = value;
-  if (list->getInt(ChannelContext::kChannelColorKey, value) == kResultTrue)
-    mChannelColor = value;
-  OnChannelContextChanged();
-  return kResultTrue;
+  return GuardedHostCall([&]() -> tresult {
+    if (list == nullptr)
+      return kInvalidArgument;
+    String128 name{};
+    if (list->getString(ChannelContext::kChannelNameKey, name, sizeof(name)) == kResultTrue)
+      mChannelName = Utf16ToUtf8(name, 128);
+    int64 value = 0;
+    if (list->getInt(ChannelContext::kChannelIndexKey, value) == kResultTrue)
+      mChannelIndex = value;
+    if (list->getInt(ChannelContext::kChannelColorKey, value) == kResultTrue)
+      mChannelColor = value;
+    OnChannelContextChanged();
+    return kResultTrue;
+  });
 }
 
 // ---- IProcessContextRequirements

@@ -86,16 +86,17 @@ public:
   Steinberg::FUnknown* GetHostContext() const { return mHostContext.get(); }
   bool IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
 
-  // FUnknown
+  // FUnknown: any thread.
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
   Steinberg::uint32 PLUGIN_API addRef() override;
   Steinberg::uint32 PLUGIN_API release() override;
 
-  // IPluginBase
+  // IPluginBase, main thread: initialize takes the host context (and its run loop for the idle
+  // timer) and runs OnParamReset(kReset); terminate stops the timer and lets go of the host.
   Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
   Steinberg::tresult PLUGIN_API terminate() override;
 
-  // IComponent
+  // IComponent, main thread. setActive(true) ends in OnReset.
   Steinberg::tresult PLUGIN_API getControllerClassId(Steinberg::TUID classId) override;
   Steinberg::tresult PLUGIN_API setIoMode(Steinberg::Vst::IoMode mode) override;
   Steinberg::int32 PLUGIN_API getBusCount(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir) override;
@@ -110,7 +111,9 @@ public:
   Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
   Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
 
-  // IAudioProcessor
+  // IAudioProcessor: main thread for the arrangements, sample sizes, latency and set-up (which
+  // ends in OnReset); setProcessing on the main or the audio thread (false runs OnReset);
+  // process on the audio thread only (parameter changes first, then the block).
   Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
                                                    Steinberg::Vst::SpeakerArrangement* outputs,
                                                    Steinberg::int32 numOuts) override;
@@ -123,7 +126,8 @@ public:
   Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
   Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
-  // IEditController
+  // IEditController, main thread. setParamNormalized constrains the value and calls
+  // OnParamChangeUI with kHost.
   Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
   Steinberg::int32 PLUGIN_API getParameterCount() override;
   Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
@@ -142,15 +146,15 @@ public:
   Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
 
-  // IMidiMapping
+  // IMidiMapping, main thread: no mappings.
   Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
                                                             Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                             Steinberg::Vst::ParamID& id) override;
 
-  // ChannelContext::IInfoListener
+  // ChannelContext::IInfoListener, main thread: keeps name, index and colour.
   Steinberg::tresult PLUGIN_API setChannelContextInfos(Steinberg::Vst::IAttributeList* list) override;
 
-  // IProcessContextRequirements
+  // IProcessContextRequirements, main thread: nothing of the process context is needed.
   Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override;
 
 protected:

@@ -141,9 +141,12 @@ IPluginFactory* GetOrMakeFactory(Vst3FactoryDefinition (*makeDefinition)()) {
     }
   }
   // Built outside the lock: the destructor of a factory being released takes it too.
-  auto* factory = new (std::nothrow) Vst3Factory(makeDefinition());
-  if (factory == nullptr)
+  Vst3Factory* factory = nullptr;
+  try {
+    factory = new Vst3Factory(makeDefinition());
+  } catch (...) {
     return nullptr;
+  }
   IPluginFactory* result = factory;
   Vst3Factory* spare = nullptr;
   {

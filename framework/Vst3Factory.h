@@ -9,7 +9,6 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 
 #include <atomic>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -71,7 +70,7 @@ private:
 
 // The module's one factory: made on the first call from the definition, later calls add a
 // reference to the same object. After the host released the last reference, the next call
-// makes it afresh.
+// makes it afresh. Null when it cannot be made (nothing is thrown).
 Steinberg::IPluginFactory* GetOrMakeFactory(Vst3FactoryDefinition (*makeDefinition)());
 
 // The create function for a plug-in class: constructs Plug under the process-wide creation lock
@@ -82,7 +81,7 @@ Steinberg::FUnknown* MakeVst3Instance(void* /*context*/) {
   try {
     auto plug = std::make_unique<Plug>(InstanceInfo{});
     return static_cast<Steinberg::Vst::IAudioProcessor*>(plug.release());
-  } catch (const std::exception&) {
+  } catch (...) {
     return nullptr;
   }
 }

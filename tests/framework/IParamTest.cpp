@@ -76,6 +76,19 @@ INSTANTIATE_TEST_SUITE_P(Table, IParamShape,
                                            ShapeCase{MakeExp, 1.0, 20000.0}, ShapeCase{MakeEnum, 0.5, 1.0},
                                            ShapeCase{MakeBool, 1.0, 1.0}));
 
+TEST(IParam, RoundTripsThroughTheNormalizedValueLandOnTheStepGrid) {
+  IParam freq, attack;
+  MakeExp(freq);
+  attack.InitDouble("Attack", 44.8, 0.5, 50.0, 0.01, "", 0, "", IParam::ShapeExp());
+  for (double v : {20.0, 100.0, 999.9, 1000.0, 1000.1, 9999.0, 10000.0, 20000.0})
+    EXPECT_EQ(freq.FromNormalized(freq.ToNormalized(v)), v) << v;
+  for (double v : {0.5, 9.95, 9.96, 10.0, 50.0})
+    EXPECT_EQ(attack.FromNormalized(attack.ToNormalized(v)), v) << v;
+  // Values between the steps are kept as they are.
+  EXPECT_NEAR(freq.FromNormalized(freq.ToNormalized(1000.03)), 1000.03, 1e-9);
+  EXPECT_NE(freq.FromNormalized(freq.ToNormalized(1000.03)), 1000.0);
+}
+
 TEST(IParam, NormalizedValuesOutsideZeroToOneAreClampedAndNaNGivesTheDefault) {
   IParam p;
   MakeExp(p);

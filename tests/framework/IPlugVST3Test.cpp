@@ -435,6 +435,11 @@ TEST_F(SingleComponent, DamagedOrMissingStateIsRefused) {
   EXPECT_EQ(Component()->getState(nullptr), kInvalidArgument);
   MemoryStream empty;
   EXPECT_EQ(Component()->setState(&empty), kResultFalse);
+  // A stream larger than any state we write is refused before it is taken apart.
+  plug->GetParam(1)->Set(1.5);
+  MemoryStream huge(std::vector<char>(iplug::IPlugVST3::kMaxStateBytes + 1, 0));
+  EXPECT_EQ(Component()->setState(&huge), kResultFalse);
+  EXPECT_EQ(plug->GetParam(1)->Value(), 1.5);
 }
 
 TEST_F(SingleComponent, IdleTimerRunsOnTheHostsRunLoop) {
