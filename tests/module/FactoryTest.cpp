@@ -250,6 +250,12 @@ TEST(ModuleInterfaces, GainReductionReportFromEveryPart) {
   const double reduction = gr->getGainReductionValueInDb();
   EXPECT_TRUE(std::isfinite(reduction));
   EXPECT_LE(reduction, 0.0) << "a reduction is reported as a negative number of decibels";
+  // The hold: the first query takes the maximum since the last one, later ones the last block's value.
+  session.Render(input, 512);
+  const double held = gr->getGainReductionValueInDb();
+  const double last = gr->getGainReductionValueInDb();
+  EXPECT_LE(held, last);
+  EXPECT_EQ(gr->getGainReductionValueInDb(), last);
   // With the plug-in's own Bypass on, nothing is reduced.
   ASSERT_EQ(session.ProcessBlock(input, 0, 512, output, {{kBypass, 1}}), Steinberg::kResultOk);
   EXPECT_EQ(gr->getGainReductionValueInDb(), 0.0);
