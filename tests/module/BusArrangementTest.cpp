@@ -37,7 +37,7 @@ TEST_P(AcceptedArrangement, IsTakenAndProcessed) {
   for (int c = 0; c < ChannelCount(a.output); ++c) {
     const auto& source = input[std::min<std::size_t>(c, input.size() - 1)];
     for (int i = 4800; i < frames; ++i)
-      ASSERT_EQ(output[c][i], i >= d ? source[i - d] : 0.0) << "channel " << c << " sample " << i;
+      ASSERT_NEAR(output[c][i], i >= d ? source[i - d] : 0.0, kSinglePrecisionSlack) << "channel " << c << " sample " << i;
   }
 }
 

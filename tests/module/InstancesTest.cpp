@@ -24,7 +24,7 @@ TEST(Instances, ShareNothingWhileProcessingInTurn) {
     ASSERT_EQ(second.ProcessBlock(input, start, 480, outSecond), Steinberg::kResultOk);
   }
   EXPECT_EQ(MaxDifference(outFirst, expected, 0, frames), 0.0);
-  EXPECT_EQ(MaxDifference(outSecond, Delayed(input, second.Latency()), 4800, frames), 0.0);
+  EXPECT_LT(MaxDifference(outSecond, Delayed(input, second.Latency()), 4800, frames), kSinglePrecisionSlack);
 }
 
 TEST(Instances, ConstructedFromSeveralThreadsAtOnce) {

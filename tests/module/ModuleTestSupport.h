@@ -121,6 +121,11 @@ class ScopedEnv {
   std::optional<std::string> mPrevious;
 };
 
+// The stages work in single precision, so even a stage that only delays the signal (the limiter's
+// delay path while it is off or bypassed) hands back samples rounded to float: comparisons of
+// audio that passed the chain allow that rounding and nothing more.
+inline constexpr double kSinglePrecisionSlack = 1e-7;
+
 // Largest |a - b| over all channels and the frames [from, to).
 double MaxDifference(const Channels& a, const Channels& b, int from, int to);
 

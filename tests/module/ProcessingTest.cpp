@@ -100,8 +100,8 @@ TEST_P(StageFade, SwitchingOffFadesIntoTheUnprocessedSignal) {
       worst = std::max(worst, std::abs(c[ch][start + i] - expected));
     }
   }
-  EXPECT_LT(worst, 1e-9) << "the fade is not a linear crossfade over " << fc.fadeSamples << " samples";
-  EXPECT_EQ(MaxDifference(c, b, start + fc.fadeSamples, frames), 0.0) << "after the fade the stage is off";
+  EXPECT_LT(worst, kSinglePrecisionSlack) << "the fade is not a linear crossfade over " << fc.fadeSamples << " samples";
+  EXPECT_LT(MaxDifference(c, b, start + fc.fadeSamples, frames), kSinglePrecisionSlack) << "after the fade the stage is off";
   ::testing::Test::RecordProperty("processed_differs_from_unprocessed",
                                   MaxDifference(a, b, kPreRoll, frames) > 0.0 ? "yes" : "no (pass-through stage)");
 }
@@ -159,7 +159,7 @@ TEST(Processing, BypassParameterKeepsTheAlignment) {
     const int frames = kPreRoll + 9600;
     const auto input = TestMusic(2, frames, 1.0);
     const auto output = session.Render(input, 512);
-    EXPECT_EQ(MaxDifference(output, Delayed(input, session.Latency()), kPreRoll, frames), 0.0);
+    EXPECT_LT(MaxDifference(output, Delayed(input, session.Latency()), kPreRoll, frames), kSinglePrecisionSlack);
   }
 }
 
@@ -202,24 +202,28 @@ TEST_P(OutputGuard, BadSamplesSilenceTheBlockOnlyWhileTheGuardIsOn) {
     input[1][badBlock * block + 100] = bad.value;
     const auto output = session.Render(input, block);
     const int from = badBlock * block, to = from + block;
-    bool allZero = true, badPassed = false;
+    bool allZero = true;
+    double othersDiffer = 0.0;
     for (int c = 0; c < 2; ++c)
       for (int i = from; i < to; ++i) {
         allZero = allZero && output[c][i] == 0.0;
-        badPassed = badPassed || !(std::abs(output[c][i]) <= 3.4028234663852886e38);
+        if (c != 1 || i != from + 100)
+          othersDiffer = std::max(othersDiffer, std::abs(output[c][i] - input[c][i]));
       }
     if (gc.guardOn && bad.bad) {
       EXPECT_TRUE(allZero) << "the block with the bad sample is silenced on every channel";
     } else {
+      // The guard leaves the block alone: everything around the bad sample passes as usual. (The
+      // limiter, even on its delay path, keeps non-finite values out of what it hands on.)
       EXPECT_FALSE(allZero);
-      EXPECT_EQ(output[1][from + 100] == bad.value || (std::isnan(bad.value) && std::isnan(output[1][from + 100])),
-                true)
-          << "the sample passes unchanged";
-      EXPECT_EQ(badPassed, bad.bad);
+      EXPECT_LT(othersDiffer, kSinglePrecisionSlack) << "the block passes unsilenced";
+      if (!bad.bad) {
+        EXPECT_NEAR(output[1][from + 100], bad.value, 1e-7 * bad.value) << "the largest float passes";
+      }
     }
     // The blocks before and after are processed as usual.
-    EXPECT_EQ(MaxDifference(output, input, kPreRoll, from), 0.0);
-    EXPECT_EQ(MaxDifference(output, input, to, static_cast<int>(input[0].size())), 0.0);
+    EXPECT_LT(MaxDifference(output, input, kPreRoll, from), kSinglePrecisionSlack);
+    EXPECT_LT(MaxDifference(output, input, to, static_cast<int>(input[0].size())), kSinglePrecisionSlack);
   }
 }
 
@@ -255,19 +259,19 @@ TEST(OutputGuardChain, NaNThroughTheWholeChainIsSilencedAndTheChainRecovers) {
 TEST(Processing, PauseRestartsTheStagesInRealTimeButNotOffline) {
   for (const auto mode : {Vst::kRealtime, Vst::kOffline}) {
     SCOPED_TRACE(mode == Vst::kRealtime ? "real time" : "offline");
-    // Quiet input: the limiter does not reduce, so its output is its input delayed by the look-ahead.
-    PluginSession session({.mode = mode}, {{kSmootherActive, 0}, {kWidthActive, 0}, {kLimiterTruePeak, 1}});
+    // Quiet input and the Ceiling at the Threshold: the limiter neither reduces nor makes up, so its
+    // output is its input delayed by the look-ahead.
+    PluginSession session({.mode = mode}, {{kSmootherActive, 0}, {kWidthActive, 0}, {kLimiterTruePeak, 1}, {kLimiterCeiling, 0}});
     const int latency = session.Latency();
-    if (latency == 0) GTEST_SKIP() << "the module reports no latency with True Peak on (look-ahead not built yet)";
+    ASSERT_GT(latency, 0) << "True Peak brings the look-ahead";
     const int block = 480;
     const auto input = TestMusic(2, kPreRoll + 4 * block, 0.25);
     Channels output;
     int start = 0;
     for (; start < kPreRoll + 2 * block; start += block) ASSERT_EQ(session.ProcessBlock(input, start, block, output), 0);
     const auto aligned = Delayed(input, latency);
-    if (MaxDifference(output, aligned, kPreRoll, start) > 1e-9)
-      GTEST_SKIP() << "the signal is not delayed by the reported latency of " << latency
-                   << " samples (look-ahead not built yet)";
+    ASSERT_LT(MaxDifference(output, aligned, kPreRoll, start), kSinglePrecisionSlack)
+        << "the signal is delayed by the reported latency of " << latency << " samples";
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     for (; start < static_cast<int>(input[0].size()); start += block)
       ASSERT_EQ(session.ProcessBlock(input, start, block, output), 0);
@@ -277,16 +281,16 @@ TEST(Processing, PauseRestartsTheStagesInRealTimeButNotOffline) {
         for (int i = resumeAt; i < resumeAt + latency; ++i)
           EXPECT_EQ(output[c][i], 0.0) << "the delay line restarts empty after the pause";
     } else {
-      EXPECT_LT(MaxDifference(output, aligned, resumeAt, resumeAt + latency), 1e-9)
+      EXPECT_LT(MaxDifference(output, aligned, resumeAt, resumeAt + latency), kSinglePrecisionSlack)
           << "offline rendering knows no pauses";
     }
   }
 }
 
 TEST(Processing, ShortPausesAndTheFirstBlockAfterSetUpAreNoGap) {
-  PluginSession session({.mode = Vst::kRealtime}, {{kSmootherActive, 0}, {kWidthActive, 0}, {kLimiterTruePeak, 1}});
+  PluginSession session({.mode = Vst::kRealtime}, {{kSmootherActive, 0}, {kWidthActive, 0}, {kLimiterTruePeak, 1}, {kLimiterCeiling, 0}});
   const int latency = session.Latency();
-  if (latency == 0) GTEST_SKIP() << "the module reports no latency with True Peak on (look-ahead not built yet)";
+  ASSERT_GT(latency, 0) << "True Peak brings the look-ahead";
   const int block = 480;
   const auto input = TestMusic(2, kPreRoll + 4 * block, 0.25);
   Channels output;
@@ -295,9 +299,9 @@ TEST(Processing, ShortPausesAndTheFirstBlockAfterSetUpAreNoGap) {
     if (start == kPreRoll) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(session.ProcessBlock(input, start, block, output), 0);
   }
-  if (MaxDifference(output, Delayed(input, latency), kPreRoll, kPreRoll + block) > 1e-9)
-    GTEST_SKIP() << "the signal is not delayed by the reported latency (look-ahead not built yet)";
-  EXPECT_LT(MaxDifference(output, Delayed(input, latency), latency, static_cast<int>(input[0].size())), 1e-9);
+  EXPECT_LT(MaxDifference(output, Delayed(input, latency), latency, static_cast<int>(input[0].size())),
+            kSinglePrecisionSlack)
+      << "neither the wait after set-up nor a short pause restarts the stages";
 }
 
 }  // namespace
