@@ -26,4 +26,8 @@ trap - EXIT
 echo "Installed $target_dir/Elvarossine.vst3"
 
 out="$build/example-out.wav"
-"$build/elvarossine-render" --bundle "$target_dir/Elvarossine.vst3" "$out"
+# The example puts all three stages to work: the Smoother on the resonance, a wider image and the
+# true-peak limiter holding the loud drums under -1 dBTP.
+"$build/elvarossine-render" --bundle "$target_dir/Elvarossine.vst3" \
+  --set "Smoother Depth=60" --set "Width=30" \
+  --set "Limiter Threshold=-4" --set "Limiter Ceiling=-1" --set "Limiter True Peak=on" "$out"
