@@ -41,11 +41,14 @@ inline __attribute__((always_inline)) void StoreLanes(float* p, const typename L
 // ELV_SIMD_CLONES builds a hot function for several instruction sets and picks
 // one when the library is loaded. ELV_SIMD_MAX_LEVEL limits the sets built, to
 // measure and test other machines on this one: 4 up to AVX-512 (the default),
-// 3 up to AVX2, 2 up to AVX, 1 the SSE2 baseline only.
+// 3 up to AVX2, 2 up to AVX, 1 the SSE2 baseline only. ThreadSanitizer builds
+// keep to the baseline: the loader runs the clones' chooser before the
+// sanitizer's runtime exists, and the instrumented chooser crashes there.
 #ifndef ELV_SIMD_MAX_LEVEL
 #define ELV_SIMD_MAX_LEVEL 4
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && ELV_SIMD_MAX_LEVEL >= 2
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && ELV_SIMD_MAX_LEVEL >= 2 && \
+    !defined(__SANITIZE_THREAD__)
 #define ELV_SIMD_MULTIVERSION 1
 #else
 #define ELV_SIMD_MULTIVERSION 0
