@@ -1,0 +1,200 @@
+// The stage panels as the editor builds them: shades and the TRUE PEAK label from the values at
+// build time and afterwards through the parameter hook, whatever moved the value; the texts of
+// the panels at their places.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/IGraphics.h"
+#include "framework/graphics/ITextControl.h"
+#include "plugin/Elvarossine.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "tests/framework/Vst3TestDoubles.h"
+#include "ui/ControlTag.h"
+#include "ui/StagePanelsLayout.h"
+
+namespace {
+
+using namespace iplug::igraphics;
+using namespace elvarossine::ui;
+
+// The plug-in with its stage panels built on a graphics object without a window.
+class StagePanelsTest : public ::testing::Test {
+ protected:
+  StagePanelsTest() {
+    plugin.initialize(nullptr);
+    plugin.setComponentHandler(&handler);
+  }
+  ~StagePanelsTest() override {
+    plugin.AttachGraphics(nullptr);
+    g.reset();
+    plugin.setComponentHandler(nullptr);
+    plugin.terminate();
+  }
+  void Build() {
+    if (g) {
+      plugin.AttachGraphics(nullptr);
+      g->RemoveAllControls();
+    } else {
+      g = MakeGraphics(plugin, 880, 628);
+    }
+    plugin.AttachGraphics(g.get());
+    BuildPanels(plugin, *g);
+  }
+  double Norm(int param, double value) const { return plugin.GetParam(param)->ToNormalized(value); }
+  void HostSets(int param, double value) {
+    plugin.setParamNormalized(static_cast<Steinberg::Vst::ParamID>(param), Norm(param, value));
+  }
+  void EditorSets(int param, double value) {
+    plugin.BeginInformHostOfParamChangeFromUI(param);
+    plugin.SendParameterValueFromUI(param, Norm(param, value));
+    plugin.EndInformHostOfParamChangeFromUI(param);
+  }
+  std::vector<IControl*> Group(const char* name) {
+    std::vector<IControl*> out;
+    g->ForControlInGroup(name, [&](IControl& c) { out.push_back(&c); });
+    return out;
+  }
+  // Shown: every control of the group visible; hidden: every one hidden; "mixed" is a fault.
+  std::string GroupState(const char* name) {
+    int shown = 0, hidden = 0;
+    for (IControl* c : Group(name))
+      (c->IsHidden() ? hidden : shown)++;
+    if (shown + hidden == 0)
+      return "missing";
+    return hidden == 0 ? "shown" : shown == 0 ? "hidden" : "mixed";
+  }
+
+  testing_vst3::RecordingHandler handler;
+  Elvarossine plugin{iplug::InstanceInfo{}};
+  std::unique_ptr<IGraphics> g;
+};
+
+TEST_F(StagePanelsTest, ShadesCoverTheirStagesAndBypassCoversEverything) {
+  Build();
+  const auto rects = [&](const char* group) {
+    std::vector<IRECT> out;
+    for (IControl* c : Group(group))
+      out.push_back(c->GetRECT());
+    return out;
+  };
+  EXPECT_EQ(rects(kSmootherShadeGroup), (std::vector<IRECT>{IRECT(28, 144, 852, 360), IRECT(14, 373, 352, 574)}));
+  EXPECT_EQ(rects(kWidthShadeGroup), (std::vector<IRECT>{IRECT(353, 418, 556, 574)}));
+  EXPECT_EQ(rects(kLimiterShadeGroup), (std::vector<IRECT>{IRECT(557, 418, 866, 574)}));
+  EXPECT_EQ(rects(kBypassShadeGroup), (std::vector<IRECT>{IRECT(14, 96, 866, 574)}));
+  // The shades lie on top of the panels and ignore the mouse, so what they dim stays usable.
+  for (const char* group : {kSmootherShadeGroup, kWidthShadeGroup, kLimiterShadeGroup, kBypassShadeGroup})
+    for (IControl* c : Group(group)) {
+      EXPECT_TRUE(c->GetIgnoreMouse()) << group;
+      EXPECT_EQ(c->GetTag(), iplug::kNoTag) << group;
+    }
+  IControl* last = g->GetControl(g->NControls() - 1);
+  EXPECT_EQ(last->GetGroup(), kBypassShadeGroup);
+}
+
+TEST_F(StagePanelsTest, ShadesAndTheHeldLabelStartFromTheValuesAtBuildTime) {
+  const struct Case {
+    double bypass, smoother, width, limiter, truePeak;
+    const char *bypassShade, *smootherShade, *widthShade, *limiterShade;
+    bool heldShown;
+  } cases[] = {
+      {0, 1, 1, 1, 0, "hidden", "hidden", "hidden", "hidden", false},
+      {0, 0, 1, 1, 0, "hidden", "shown", "hidden", "hidden", false},
+      {0, 1, 0, 0, 1, "hidden", "hidden", "shown", "shown", true},
+      {1, 1, 1, 1, 1, "shown", "hidden", "hidden", "hidden", true},
+      {1, 0, 0, 0, 0, "shown", "shown", "shown", "shown", false},
+  };
+  for (const Case& c : cases) {
+    plugin.AttachGraphics(nullptr);  // set while the editor is closed, as a restored state is
+    HostSets(kBypass, c.bypass);
+    HostSets(kSmootherActive, c.smoother);
+    HostSets(kWidthActive, c.width);
+    HostSets(kLimiterActive, c.limiter);
+    HostSets(kLimiterTruePeak, c.truePeak);
+    Build();
+    const std::string where = "bypass " + std::to_string(c.bypass) + " smoother " + std::to_string(c.smoother) +
+                              " width " + std::to_string(c.width) + " limiter " + std::to_string(c.limiter);
+    EXPECT_EQ(GroupState(kBypassShadeGroup), c.bypassShade) << where;
+    EXPECT_EQ(GroupState(kSmootherShadeGroup), c.smootherShade) << where;
+    EXPECT_EQ(GroupState(kWidthShadeGroup), c.widthShade) << where;
+    EXPECT_EQ(GroupState(kLimiterShadeGroup), c.limiterShade) << where;
+    IControl* held = g->GetControlWithTag(kTagHeldByTruePeak);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(!held->IsHidden(), c.heldShown) << "true peak " << c.truePeak;
+  }
+}
+
+TEST_F(StagePanelsTest, ShadesFollowHostAutomationAndEditorChangesAlike) {
+  Build();
+  const struct Step {
+    bool fromHost;
+    int param;
+    double value;
+    const char* group;
+    const char* state;
+  } steps[] = {
+      {true, kSmootherActive, 0, kSmootherShadeGroup, "shown"},
+      {false, kSmootherActive, 1, kSmootherShadeGroup, "hidden"},
+      {false, kWidthActive, 0, kWidthShadeGroup, "shown"},
+      {true, kWidthActive, 1, kWidthShadeGroup, "hidden"},
+      {true, kLimiterActive, 0, kLimiterShadeGroup, "shown"},
+      {false, kLimiterActive, 1, kLimiterShadeGroup, "hidden"},
+      {false, kBypass, 1, kBypassShadeGroup, "shown"},
+      {true, kBypass, 0, kBypassShadeGroup, "hidden"},
+  };
+  for (const Step& s : steps) {
+    if (s.fromHost)
+      HostSets(s.param, s.value);
+    else
+      EditorSets(s.param, s.value);
+    EXPECT_EQ(GroupState(s.group), s.state) << (s.fromHost ? "host" : "editor") << " param " << s.param << " = " << s.value;
+  }
+}
+
+TEST_F(StagePanelsTest, TheHeldLabelFollowsTruePeakAndIgnoresTheMouse) {
+  HostSets(kLimiterTruePeak, 0);
+  Build();
+  IControl* held = g->GetControlWithTag(kTagHeldByTruePeak);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetRECT(), IRECT(671, 523, 763, 535));
+  EXPECT_EQ(static_cast<ITextControl*>(held)->GetStr(), std::string("held by TRUE PEAK"));
+  EXPECT_TRUE(held->GetIgnoreMouse());
+  EXPECT_TRUE(held->IsHidden());
+  EditorSets(kLimiterTruePeak, 1);
+  EXPECT_FALSE(held->IsHidden());
+  HostSets(kLimiterTruePeak, 0);
+  EXPECT_TRUE(held->IsHidden());
+}
+
+TEST_F(StagePanelsTest, TitlesAndMeterScaleSitAtTheirPlaces) {
+  Build();
+  std::vector<std::pair<std::string, IRECT>> found;
+  g->ForAllControls([&](IControl& c) {
+    if (auto* t = dynamic_cast<ITextControl*>(&c))
+      found.emplace_back(t->GetStr(), c.GetRECT());
+  });
+  const auto rectOf = [&](const std::string& text) {
+    for (const auto& [s, r] : found)
+      if (s == text)
+        return r;
+    return IRECT(-1, -1, -1, -1);
+  };
+  EXPECT_EQ(rectOf("SMOOTHER"), IRECT(28, 110, 160, 134));
+  EXPECT_EQ(rectOf("WIDTH"), IRECT(369, 388, 450, 412));
+  EXPECT_EQ(rectOf("LIMITER"), IRECT(573, 388, 760, 412));
+  EXPECT_EQ(rectOf("NODES"), IRECT(28, 516, 120, 530));
+  // The reduction meter's 0, 3, 6 and 12 dB marks; negative marks with the minus sign.
+  const struct {
+    const char* text;
+    float centre;
+  } marks[] = {{"0", 426.f}, {"\xE2\x88\x92" "3", 452.25f}, {"\xE2\x88\x92" "6", 478.5f}, {"\xE2\x88\x92" "12", 531.f}};
+  for (const auto& m : marks) {
+    const IRECT r = rectOf(m.text);
+    EXPECT_EQ(r, IRECT(754, m.centre - 6.f, 784, m.centre + 6.f)) << m.text;
+  }
+}
+
+}  // namespace
