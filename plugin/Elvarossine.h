@@ -136,7 +136,13 @@ private:
   // Limiter Threshold/Ceiling link (ElvarossineLimiterLink.cpp): an editor change of either one
   // moves the other by the same amount.
   void ApplyLimiterLink(int paramIdx);
+
+public:
+  // The link's references become the current Threshold and Ceiling. Also run by every build of
+  // the editor, so that the first linked move after a rebuild starts from the values on screen.
   void TakeLimiterLinkReferences();
+
+private:
 
   // Steps of the idle work.
   friend class ElvarossineIdleTestAccess;

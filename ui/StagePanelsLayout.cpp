@@ -89,6 +89,9 @@ void BuildPanels(Elvarossine& plugin, IGraphics& g) {
 
   // LIMITER.
   AddText(g, IRECT(573, 388, 760, 412), "LIMITER", TitleStyle());
+  // The link's references live in the plug-in; a rebuild (theme change) takes them afresh so the
+  // first linked move starts from the values on screen.
+  plugin.TakeLimiterLinkReferences();
   AddText(g, IRECT(671, 523, 763, 535), "held by TRUE PEAK", HeldStyle(), kTagHeldByTruePeak);
   IControl* held = g.GetControlWithTag(kTagHeldByTruePeak);
   held->SetIgnoreMouse(true);

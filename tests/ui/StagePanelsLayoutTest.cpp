@@ -198,3 +198,17 @@ TEST_F(StagePanelsTest, TitlesAndMeterScaleSitAtTheirPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StagePanelsTest, ABuildTakesTheLinkReferencesFromTheValuesOnScreen) {
+  HostSets(kLimiterLink, 1);
+  // Values that reached the parameters without passing the hook, as a rebuild may find them.
+  plugin.GetParam(kLimiterThreshold)->Set(-6.0);
+  plugin.GetParam(kLimiterCeiling)->Set(-1.0);
+  Build();
+  EditorSets(kLimiterCeiling, -3.0);
+  EXPECT_DOUBLE_EQ(plugin.GetParam(kLimiterThreshold)->Value(), -8.0);
+}
+
+}  // namespace
