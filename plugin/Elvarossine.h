@@ -27,6 +27,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ElvarossineTestAccess;
@@ -128,6 +129,9 @@ public:
   // Every parameter's value in its own units, in parameter order.
   std::vector<double> GetParamValues() const;
 
+  // Main thread: the WIDTH panel's status, a dim first part and a bright second part.
+  std::pair<std::string, std::string> GetWidthStatusText() const;
+
   // Main thread, after every parameter change from any source: keeps the limiter link.
   void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
   // Main thread: sets a parameter (in its own units) from the plug-in's own code; the host is
@@ -170,6 +174,8 @@ private:
   void UpdateTrackTitle();
   void UpdatePresetModifiedMark();
   void ReportLatencyChange();
+  // Hands the meter maxima the audio thread raised to the editor's limiter meters.
+  void FeedLimiterMeters();
   void UpdateStatusLine();
 
   // Construction: the make-graphics and layout hooks.
