@@ -1,9 +1,6 @@
 #include "ui/StagePanelsLayout.h"
 
-#include <array>
-#include <charconv>
 #include <memory>
-#include <string>
 
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/IPanelControl.h"
@@ -11,11 +8,20 @@
 #include "plugin/Elvarossine.h"
 #include "ui/ControlTag.h"
 #include "ui/StagePanelStyles.h"
+#include "ui/controls/PillToggleControl.h"
+#include "ui/controls/RingKnobControl.h"
+#include "ui/controls/TypedCaptionControl.h"
+#include "ui/panels/LimiterPanel.h"
+#include "ui/panels/SmootherPanel.h"
+#include "ui/panels/WidthPanel.h"
 
 namespace elvarossine::ui {
 
 using namespace iplug::igraphics;
 using namespace stage_panels;
+using quistleden::controls::PillToggleControl;
+using quistleden::controls::RingKnobControl;
+using quistleden::controls::typed_value::TypedCaptionControl;
 
 namespace {
 
@@ -24,13 +30,28 @@ constexpr float kGridOffsetY = 32.f;
 // Half the width of a knob's name and caption boxes.
 constexpr float kKnobTextHalfWidth = 40.f;
 
-constexpr const char* kMinusSign = "\xE2\x88\x92";  // U+2212
+// The ring knobs' travel, from 7:30 round to 4:30, and their drag.
+constexpr float kKnobStartAngle = -135.f;
+constexpr float kKnobEndAngle = 135.f;
+constexpr double kKnobGearing = 4.0;
+constexpr float kKnobTrackSize = 2.f;
 
-// The reduction meter's scale: 12 dB over the bar from y 426 to 531, labelled at these marks.
-constexpr float kMeterScaleTop = 426.f;
-constexpr float kMeterScaleHeight = 105.f;
-constexpr float kMeterScaleRangeDb = 12.f;
-constexpr std::array<int, 4> kMeterScaleMarks{0, 3, 6, 12};
+std::unique_ptr<RingKnobControl> MakeRingKnob(const KnobContext& ctx, const IRECT& bounds, int paramIdx, float anchor) {
+  return std::make_unique<RingKnobControl>(bounds, paramIdx, "", ctx.knobStyle, false, false, kKnobStartAngle,
+                                           kKnobEndAngle, anchor, EDirection::Vertical, kKnobGearing, kKnobTrackSize,
+                                           ctx.trackColor);
+}
+
+// A stage's on/off pill, or one of the limiter's switches that reads the same either way.
+IControl* AddPill(IGraphics& g, const IRECT& bounds, int paramIdx, const char* offLabel, const char* onLabel,
+                  const IColor& accent, int tag = iplug::kNoTag) {
+  return g.AttachControl(
+      std::make_unique<PillToggleControl>(bounds, paramIdx, offLabel, onLabel, PillStyle(), 1.f, accent, false), tag);
+}
+
+void AddStagePill(IGraphics& g, const IRECT& bounds, int paramIdx, const IColor& accent) {
+  AddPill(g, bounds, paramIdx, "BYPASSED", "ACTIVE", accent);
+}
 
 bool On(const Elvarossine& plugin, int paramIdx) { return plugin.GetParam(paramIdx)->Value() >= 0.5; }
 
@@ -40,22 +61,6 @@ void AddText(IGraphics& g, const IRECT& bounds, const char* str, const IText& st
 
 void AddDivider(IGraphics& g, const IRECT& bounds) {
   g.AttachControl(std::make_unique<IPanelControl>(bounds, kDivider, false));
-}
-
-// "0", "−3", "−6", "−12": decibels below the top of the meter.
-std::string MeterMarkText(int mark) {
-  if (mark == 0)
-    return "0";
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, mark).ptr;
-  return std::string(kMinusSign) + std::string(digits, end);
-}
-
-void AddMeterScaleLabels(IGraphics& g) {
-  for (int mark : kMeterScaleMarks) {
-    const float y = kMeterScaleTop + static_cast<float>(mark) * kMeterScaleHeight / kMeterScaleRangeDb;
-    AddText(g, IRECT(754.f, y - 6.f, 784.f, y + 6.f), MeterMarkText(mark).c_str(), ScaleRightStyle());
-  }
 }
 
 void AddShades(Elvarossine& plugin, IGraphics& g) {
@@ -77,29 +82,74 @@ void AddShade(const ShadeContext& ctx, const IRECT& bounds, const char* group, b
     shade->Hide(true);
 }
 
+void AddKnob(const KnobContext& ctx, int paramIdx, float x, float y, float diameter, float labelY, const char* name) {
+  const float r = 0.5f * diameter;
+  const float dy = kGridOffsetY;
+  ctx.g.AttachControl(MakeRingKnob(ctx, IRECT(x - r, y - r + dy, x + r, y + r + dy), paramIdx, kKnobStartAngle));
+  const float w = kKnobTextHalfWidth;
+  ctx.g.AttachControl(
+      std::make_unique<ITextControl>(IRECT(x - w, labelY + dy, x + w, labelY + dy + 16.f), name, ctx.nameText, COLOR_TRANSPARENT));
+  ctx.g.AttachControl(std::make_unique<TypedCaptionControl>(IRECT(x - w, labelY + dy + 18.f, x + w, labelY + dy + 32.f),
+                                                            paramIdx, ctx.valueText, ctx.entryText));
+}
+
 void BuildPanels(Elvarossine& plugin, IGraphics& g) {
-  // SMOOTHER: title row, display, knobs and node chips.
+  // Read once: a theme change rebuilds the editor.
+  const IColor accent = plugin.GetAccentColor(255);
+  const KnobContext knobs{g, KnobStyle(accent), kKnobTrack, KnobNameStyle(), KnobValueStyle(), KnobEntryStyle()};
+
+  // SMOOTHER: title row with the node readout, CUT, DELTA and the stage pill; the display; four
+  // knobs and the node chips below it.
   AddText(g, IRECT(28, 110, 160, 134), "SMOOTHER", TitleStyle());
+  smoother_panel::AttachCutReadout(g, plugin);
+  smoother_panel::AttachDeltaLatch(g, plugin, accent);
+  AddStagePill(g, IRECT(766, 111, 852, 135), kSmootherActive, accent);
+  smoother_panel::AttachSmootherDisplay(g, plugin, accent);
+  const struct {
+    int param;
+    float x;
+    const char* name;
+  } smootherKnobs[] = {{kSmootherDepth, 58, "DEPTH"},
+                       {kSmootherDetail, 140, "DETAIL"},
+                       {kSmootherAttack, 222, "ATTACK"},
+                       {kSmootherRelease, 304, "RELEASE"}};
+  for (const auto& k : smootherKnobs)
+    AddKnob(knobs, k.param, k.x, 392, 60, 432, k.name);
   AddText(g, IRECT(28, 516, 120, 530), "NODES", CaptionLeftStyle());
+  smoother_panel::AttachNodeChips(g, plugin, accent);
 
   // The thin lines between the panels.
   AddDivider(g, IRECT(28, 372, 852, 373));
   AddDivider(g, IRECT(352, 384, 353, 562));
   AddDivider(g, IRECT(556, 384, 557, 562));
 
-  // LIMITER.
+  // LIMITER: title and pill, THRESHOLD and CEILING with the link padlock between them, the
+  // meters with their scale, TRUE PEAK and HI-QUALITY.
   AddText(g, IRECT(573, 388, 760, 412), "LIMITER", TitleStyle());
+  AddStagePill(g, IRECT(766, 389, 852, 413), kLimiterActive, accent);
+  AddKnob(knobs, kLimiterThreshold, 619, 422, 60, 458, "THRESHOLD");
+  AddKnob(knobs, kLimiterCeiling, 717, 422, 60, 458, "CEILING");
+  quistleden::controls::limiter_panel::AttachLimiterPanel(plugin, g, accent);
   // The link's references live in the plug-in; a rebuild (theme change) takes them afresh so the
   // first linked move starts from the values on screen.
   plugin.TakeLimiterLinkReferences();
+  AddPill(g, IRECT(573, 536, 665, 560), kLimiterTruePeak, "TRUE PEAK", "TRUE PEAK", accent);
+  // TRUE PEAK needs the oversampled detector, so it holds HI-QUALITY on while it is on.
+  auto* hiQuality = static_cast<PillToggleControl*>(
+      AddPill(g, IRECT(671, 536, 763, 560), kLimiterHiQuality, "HI-QUALITY", "HI-QUALITY", accent, kTagHiQualityPill));
+  hiQuality->mLockHook = [&plugin] { return On(plugin, kLimiterTruePeak); };
   AddText(g, IRECT(671, 523, 763, 535), "held by TRUE PEAK", HeldStyle(), kTagHeldByTruePeak);
   IControl* held = g.GetControlWithTag(kTagHeldByTruePeak);
   held->SetIgnoreMouse(true);
   held->Hide(!On(plugin, kLimiterTruePeak));
-  AddMeterScaleLabels(g);
 
-  // WIDTH.
+  // WIDTH: title and pill, the two-sided knob growing from the top, the mode switch and the
+  // readout of the mode AUTO decided on.
   AddText(g, IRECT(369, 388, 450, 412), "WIDTH", TitleStyle());
+  AddStagePill(g, IRECT(458, 389, 544, 413), kWidthActive, accent);
+  g.AttachControl(MakeRingKnob(knobs, IRECT(368, 434, 456, 522), kWidth, 0.f));
+  g.AttachControl(std::make_unique<TypedCaptionControl>(IRECT(372, 532, 452, 546), kWidth, KnobValueStyle(), KnobEntryStyle()));
+  width_panel::AttachWidthPanel(plugin, g, accent);
 
   AddShades(plugin, g);
 }
