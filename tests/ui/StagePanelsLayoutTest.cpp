@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "plugin/Elvarossine.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "tests/framework/Vst3TestDoubles.h"
+#include "tests/ui/EditorTestSupport.h"
+#include "ui/controls/PillToggleControl.h"
 #include "ui/ControlTag.h"
 #include "ui/StagePanelsLayout.h"
 
@@ -169,7 +172,7 @@ TEST_F(StagePanelsTest, TheHeldLabelFollowsTruePeakAndIgnoresTheMouse) {
   EXPECT_TRUE(held->IsHidden());
 }
 
-TEST_F(StagePanelsTest, TitlesAndMeterScaleSitAtTheirPlaces) {
+TEST_F(StagePanelsTest, TitlesKnobNamesAndMeterScaleSitAtTheirPlaces) {
   Build();
   std::vector<std::pair<std::string, IRECT>> found;
   g->ForAllControls([&](IControl& c) {
@@ -186,6 +189,11 @@ TEST_F(StagePanelsTest, TitlesAndMeterScaleSitAtTheirPlaces) {
   EXPECT_EQ(rectOf("WIDTH"), IRECT(369, 388, 450, 412));
   EXPECT_EQ(rectOf("LIMITER"), IRECT(573, 388, 760, 412));
   EXPECT_EQ(rectOf("NODES"), IRECT(28, 516, 120, 530));
+  // Knob names under their knobs.
+  EXPECT_EQ(rectOf("DEPTH"), IRECT(18, 464, 98, 480));
+  EXPECT_EQ(rectOf("RELEASE"), IRECT(264, 464, 344, 480));
+  EXPECT_EQ(rectOf("THRESHOLD"), IRECT(579, 490, 659, 506));
+  EXPECT_EQ(rectOf("CEILING"), IRECT(677, 490, 757, 506));
   // The reduction meter's 0, 3, 6 and 12 dB marks; negative marks with the minus sign.
   const struct {
     const char* text;
@@ -209,6 +217,146 @@ TEST_F(StagePanelsTest, ABuildTakesTheLinkReferencesFromTheValuesOnScreen) {
   Build();
   EditorSets(kLimiterCeiling, -3.0);
   EXPECT_DOUBLE_EQ(plugin.GetParam(kLimiterThreshold)->Value(), -8.0);
+}
+
+}  // namespace
+
+namespace {
+
+using elv_ui_test::EditCalls;
+
+// A press and release with the left button, as a click reaches the controls.
+void Click(IGraphics& g, float x, float y) {
+  g.OnMouseDown(x, y, IMouseMod(true));
+  g.OnMouseUp(x, y, IMouseMod(true));
+}
+
+TEST_F(StagePanelsTest, KnobsDragTheirOwnParametersInOneHostGesture) {
+  Build();
+  const struct Knob {
+    int param;
+    IRECT bounds;
+    IRECT caption;
+  } knobs[] = {
+      {kSmootherDepth, IRECT(28, 394, 88, 454), IRECT(18, 482, 98, 496)},
+      {kSmootherDetail, IRECT(110, 394, 170, 454), IRECT(100, 482, 180, 496)},
+      {kSmootherAttack, IRECT(192, 394, 252, 454), IRECT(182, 482, 262, 496)},
+      {kSmootherRelease, IRECT(274, 394, 334, 454), IRECT(264, 482, 344, 496)},
+      {kLimiterThreshold, IRECT(589, 424, 649, 484), IRECT(579, 508, 659, 522)},
+      {kLimiterCeiling, IRECT(687, 424, 747, 484), IRECT(677, 508, 757, 522)},
+      {kWidth, IRECT(368, 434, 456, 522), IRECT(372, 532, 452, 546)},
+  };
+  for (const Knob& k : knobs) {
+    // The knob and its value caption, nothing else, show this parameter.
+    std::vector<IRECT> bound;
+    g->ForControlWithParam(k.param, [&](IControl& c) { bound.push_back(c.GetRECT()); });
+    ASSERT_EQ(bound.size(), 2u) << k.param;
+    EXPECT_EQ(bound[0], k.bounds) << k.param;
+    EXPECT_EQ(bound[1], k.caption) << k.param;
+
+    // Start low enough that an upward drag has room, with the editor showing that value.
+    HostSets(k.param, plugin.GetParam(k.param)->FromNormalized(0.25));
+    handler.calls.clear();
+    const float x = k.bounds.MW(), y = k.bounds.MH();
+    g->OnMouseDown(x, y, IMouseMod(true));
+    g->OnMouseMove(x, y - 20.f, IMouseMod(true));
+    g->OnMouseMove(x, y - 40.f, IMouseMod(true));
+    g->OnMouseUp(x, y - 40.f, IMouseMod(true));
+    // Vertical drag with gearing 4: the knob's height times 4 is the whole travel.
+    EXPECT_NEAR(plugin.GetParam(k.param)->GetNormalized(), 0.25 + 40.0 / (k.bounds.H() * 4.0), 1e-6) << k.param;
+    const auto calls = EditCalls(handler, k.param);
+    ASSERT_GE(calls.size(), 3u) << k.param;
+    EXPECT_EQ(calls.front(), "begin") << k.param;
+    EXPECT_EQ(calls.back(), "end") << k.param;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin"), 1) << k.param;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "perform"), 2) << k.param;
+  }
+}
+
+TEST_F(StagePanelsTest, PillsSwitchTheirStagesAndTheLimiterOptions) {
+  Build();
+  const struct Pill {
+    int param;
+    IRECT bounds;
+  } pills[] = {
+      {kSmootherActive, IRECT(766, 111, 852, 135)}, {kWidthActive, IRECT(458, 389, 544, 413)},
+      {kLimiterActive, IRECT(766, 389, 852, 413)},  {kLimiterTruePeak, IRECT(573, 536, 665, 560)},
+      {kLimiterHiQuality, IRECT(671, 536, 763, 560)},
+  };
+  for (const Pill& p : pills) {
+    HostSets(kLimiterTruePeak, 0);  // else HI-QUALITY is held
+    const double before = plugin.GetParam(p.param)->Value();
+    handler.calls.clear();
+    Click(*g, p.bounds.MW(), p.bounds.MH());
+    EXPECT_EQ(plugin.GetParam(p.param)->Value(), 1.0 - before) << p.param;
+    EXPECT_EQ(EditCalls(handler, p.param), (std::vector<std::string>{"begin", "perform", "end"})) << p.param;
+    Click(*g, p.bounds.MW(), p.bounds.MH());
+    EXPECT_EQ(plugin.GetParam(p.param)->Value(), before) << p.param;
+  }
+}
+
+TEST_F(StagePanelsTest, TruePeakHoldsHiQualityOnAndTheLabelSaysWhy) {
+  HostSets(kLimiterTruePeak, 1);
+  HostSets(kLimiterHiQuality, 0);
+  Build();
+  auto* pill = dynamic_cast<quistleden::controls::PillToggleControl*>(g->GetControlWithTag(kTagHiQualityPill));
+  ASSERT_NE(pill, nullptr);
+  EXPECT_EQ(pill->GetRECT(), IRECT(671, 536, 763, 560));
+  EXPECT_EQ(pill->GetParamIdx(), kLimiterHiQuality);
+  IControl* held = g->GetControlWithTag(kTagHeldByTruePeak);
+  ASSERT_NE(held, nullptr);
+
+  // Held: drawn on whatever its own value, and a click changes nothing.
+  EXPECT_TRUE(pill->CurrentLook().locked);
+  EXPECT_TRUE(pill->CurrentLook().on);
+  EXPECT_FALSE(held->IsHidden());
+  handler.calls.clear();
+  Click(*g, 717, 548);
+  EXPECT_EQ(plugin.GetParam(kLimiterHiQuality)->Value(), 0.0);
+  EXPECT_EQ(std::count_if(handler.calls.begin(), handler.calls.end(), [](const auto& c) { return c.what == "perform"; }), 0);
+
+  // TRUE PEAK off from the editor's own pill: the lock goes, the pill redraws with its own value.
+  pill->SetClean();
+  Click(*g, 619, 548);
+  EXPECT_EQ(plugin.GetParam(kLimiterTruePeak)->Value(), 0.0);
+  EXPECT_TRUE(pill->IsDirty());
+  EXPECT_FALSE(pill->CurrentLook().locked);
+  EXPECT_FALSE(pill->CurrentLook().on);
+  EXPECT_TRUE(held->IsHidden());
+  Click(*g, 717, 548);
+  EXPECT_EQ(plugin.GetParam(kLimiterHiQuality)->Value(), 1.0);
+
+  // Host automation brings the hold back.
+  pill->SetClean();
+  HostSets(kLimiterHiQuality, 0);
+  HostSets(kLimiterTruePeak, 1);
+  EXPECT_TRUE(pill->IsDirty());
+  EXPECT_TRUE(pill->CurrentLook().on);
+  EXPECT_FALSE(held->IsHidden());
+}
+
+TEST_F(StagePanelsTest, TheTaggedControlsOfThePanelsAreThereOnce) {
+  Build();
+  std::vector<int> tags;
+  g->ForAllControls([&](IControl& c) {
+    if (c.GetTag() != iplug::kNoTag)
+      tags.push_back(c.GetTag());
+  });
+  std::sort(tags.begin(), tags.end());
+  EXPECT_EQ(tags, (std::vector<int>{kTagReductionMeter, kTagOutputMeter, kTagHiQualityPill, kTagHeldByTruePeak}));
+}
+
+TEST_F(StagePanelsTest, DimmedControlsStayUsableThroughTheirShades) {
+  HostSets(kLimiterActive, 0);
+  HostSets(kBypass, 1);
+  Build();
+  ASSERT_EQ(GroupState(kLimiterShadeGroup), "shown");
+  // The CEILING knob under the limiter and bypass shades still takes the drag.
+  const double before = plugin.GetParam(kLimiterCeiling)->GetNormalized();
+  g->OnMouseDown(717, 454, IMouseMod(true));
+  g->OnMouseMove(717, 430, IMouseMod(true));
+  g->OnMouseUp(717, 430, IMouseMod(true));
+  EXPECT_GT(plugin.GetParam(kLimiterCeiling)->GetNormalized(), before);
 }
 
 }  // namespace
