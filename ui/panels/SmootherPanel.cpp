@@ -7,6 +7,7 @@
 #include "ui/panels/CutReadoutControl.h"
 #include "ui/panels/LatchButtonControl.h"
 #include "ui/panels/NodeChipsControl.h"
+#include "ui/panels/NodeReadoutControl.h"
 #include "ui/panels/SmootherDisplayControl.h"
 
 namespace smoother_panel {
@@ -18,7 +19,17 @@ constexpr const char* kFont = "Roboto-Regular";
 const IColor kBright(255, 250, 250, 250);
 const IColor kDim(107, 250, 250, 250);
 const IColor kFaint(56, 250, 250, 250);
+const IColor kEntryBackground(255, 30, 30, 30);
 }  // namespace
+
+void AttachNodeReadout(IGraphics& g, Elvarossine& plugin) {
+  auto c = std::make_unique<NodeReadoutControl>(kNodeReadoutRect, kNode1Freq, plugin.GetSelectedNodeRef());
+  c->mTitleText = IText(12.f, kDim, kFont, EAlign::Near);
+  c->mCellText = IText(12.f, kBright, kFont, EAlign::Near);
+  c->mHoverFrame = kFaint;
+  c->mEntryText = c->mCellText.WithTEColors(kEntryBackground, kBright);
+  g.AttachControl(std::move(c));
+}
 
 void AttachCutReadout(IGraphics& g, Elvarossine& plugin) {
   auto c = std::make_unique<CutReadoutControl>(kCutReadoutRect, [&plugin] { return plugin.GetSmootherCutDb(); });
@@ -52,6 +63,7 @@ void AttachNodeChips(IGraphics& g, Elvarossine& plugin, const IColor& accent) {
 }
 
 void AttachSmootherPanel(IGraphics& g, Elvarossine& plugin, const IColor& accent) {
+  AttachNodeReadout(g, plugin);
   AttachCutReadout(g, plugin);
   AttachDeltaLatch(g, plugin, accent);
   AttachSmootherDisplay(g, plugin, accent);

@@ -21,6 +21,7 @@ inline constexpr iplug::igraphics::IRECT kDisplayRect{28, 144, 852, 360};
 inline constexpr iplug::igraphics::IRECT kNodeChipsRect{28, 536, 322, 560};
 
 // accent: the theme's accent colour at full opacity.
+void AttachNodeReadout(iplug::igraphics::IGraphics& g, Elvarossine& plugin);
 void AttachCutReadout(iplug::igraphics::IGraphics& g, Elvarossine& plugin);
 void AttachDeltaLatch(iplug::igraphics::IGraphics& g, Elvarossine& plugin, const iplug::igraphics::IColor& accent);
 void AttachSmootherDisplay(iplug::igraphics::IGraphics& g, Elvarossine& plugin, const iplug::igraphics::IColor& accent);
