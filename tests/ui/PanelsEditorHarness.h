@@ -18,6 +18,7 @@
 #include "tests/graphics/PngWriter.h"
 #include "tests/presets/TestFolder.h"
 #include "ui/PresetBarControl.h"
+#include "ui/ControlTag.h"
 #include "ui/PresetBarHooks.h"
 #include "ui/panels/LimiterPanel.h"
 #include "ui/panels/WidthPanel.h"
