@@ -101,6 +101,7 @@ void BuildPanels(Elvarossine& plugin, IGraphics& g) {
   // SMOOTHER: title row with the node readout, CUT, DELTA and the stage pill; the display; four
   // knobs and the node chips below it.
   AddText(g, IRECT(28, 110, 160, 134), "SMOOTHER", TitleStyle());
+  smoother_panel::AttachNodeReadout(g, plugin);
   smoother_panel::AttachCutReadout(g, plugin);
   smoother_panel::AttachDeltaLatch(g, plugin, accent);
   AddStagePill(g, IRECT(766, 111, 852, 135), kSmootherActive, accent);

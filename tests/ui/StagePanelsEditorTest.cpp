@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "plugin/Elvarossine.h"
+#include "pluginterfaces/vst/vstspeaker.h"
 #include "tests/ui/EditorTestSupport.h"
+#include "tests/ui/PanelsProcessing.h"
 #include "ui/ControlTag.h"
 
 namespace {
@@ -24,6 +27,34 @@ class StagePanelsEditorTest : public WindowedEditorTest {
     plugin.setParamNormalized(static_cast<Steinberg::Vst::ParamID>(param), plugin.GetParam(param)->ToNormalized(value));
     Pump();
   }
+  // About a second of a mix with two tones standing out of a broadband bed, slightly different
+  // on the two sides, with the editor running its frames in between: the analyzer, the cut and
+  // the meters then show what they show in a session.
+  void PlayProgramMaterial() {
+    elv_panels_test::PrepareProcessing(plugin, Steinberg::Vst::SpeakerArr::kStereo);
+    constexpr int kFrames = 480;
+    testing_vst3::ProcessBlockData<double> block(2, 2, kFrames);
+    uint32_t noise = 12345u;
+    double lowpass[2] = {0.0, 0.0};
+    long n = 0;
+    for (int b = 0; b < 120; ++b) {
+      for (int i = 0; i < kFrames; ++i, ++n) {
+        const double t = static_cast<double>(n) / 48000.0;
+        const double tones = 0.30 * std::sin(2.0 * M_PI * 110.0 * t) + 0.22 * std::sin(2.0 * M_PI * 2500.0 * t) +
+                             0.08 * std::sin(2.0 * M_PI * 6300.0 * t);
+        for (int c = 0; c < 2; ++c) {
+          noise = noise * 1664525u + 1013904223u;
+          const double white = static_cast<double>(noise >> 8) / static_cast<double>(1u << 24) - 0.5;
+          lowpass[c] += 0.2 * (white - lowpass[c]);
+          block.In(c)[static_cast<size_t>(i)] = tones + 0.5 * lowpass[c] + 0.05 * white;
+        }
+      }
+      EXPECT_EQ(static_cast<Steinberg::Vst::IAudioProcessor*>(&plugin)->process(block.data), Steinberg::kResultOk);
+      if (b % 4 == 3)
+        Pump();
+    }
+    Pump(4);
+  }
   int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
   // The brightest pixel inside a rectangle of base units: where its text or arc is drawn.
   int Brightest(const IRECT& r) {
@@ -38,10 +69,12 @@ class StagePanelsEditorTest : public WindowedEditorTest {
 };
 
 TEST_F(StagePanelsEditorTest, TheWholeEditorAtScaleOneAndOneAndAHalf) {
-  // Some nodes of the display switched on, a knob off its default, for a picture with content.
+  // Settings off their defaults and sound through the chain, for a picture of a session.
   HostSets(kSmootherDepth, 60);
   HostSets(kWidth, 35);
+  HostSets(kLimiterThreshold, -6);
   HostSets(kLimiterTruePeak, 1);
+  PlayProgramMaterial();
   SavePng("stage-panels-1.00x.png");
   // The divider between the panels is a faint line on the panel.
   const Rgb divider = PixelAtBase(440, 372.2f);
