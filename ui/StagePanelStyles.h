@@ -1,5 +1,6 @@
-// Text styles and colours of the three stage panels (SMOOTHER, WIDTH, LIMITER). Everything is
-// white text at a few opacities on the dark panel, so the accent is the only colour on screen.
+// Text styles and colours that the stage panels' layout gives its own controls (the panel
+// controls bring theirs). All text is white at a few opacities on the dark panel, so the accent
+// is the only colour on screen.
 #pragma once
 
 #include "framework/graphics/IGraphicsTypes.h"
@@ -20,19 +21,11 @@ inline constexpr const char* kTitleFont = "RobotoCondensed-Bold";
 // White at the opacities the panels use.
 inline constexpr IColor kBright(255, 250, 250, 250);
 inline constexpr IColor kDim(107, 250, 250, 250);
-inline constexpr IColor kScaleLabel(82, 250, 250, 250);
-inline constexpr IColor kFaint(56, 250, 250, 250);
 inline constexpr IColor kKnobTrack(36, 250, 250, 250);
 inline constexpr IColor kDivider(18, 250, 250, 250);
 // Dims a stage that is off (and everything while bypassed) without hiding what it shows.
 inline constexpr IColor kShade(173, 20, 20, 20);
 inline constexpr IColor kEntryBackground(255, 30, 30, 30);
-// The padlock's unlit and hovered strokes.
-inline constexpr IColor kLinkDim(107, 250, 250, 250);
-inline constexpr IColor kLinkHover(190, 250, 250, 250);
-// The gain-reduction meter's track, bar and value.
-inline constexpr IColor kMeterTrack(18, 250, 250, 250);
-inline constexpr IColor kMeterBar(209, 250, 250, 250);
 
 inline IText PanelText(float size, const IColor& color, EAlign align, const char* font = kRegularFont) {
   return IText(size, color, font, align, EVAlign::Middle);
@@ -40,10 +33,9 @@ inline IText PanelText(float size, const IColor& color, EAlign align, const char
 
 // Panel titles.
 inline IText TitleStyle() { return PanelText(19.f, kBright, EAlign::Near, kTitleFont); }
-// Stage pills and the DELTA latch.
+// Stage pills and the limiter's switches.
 inline IText PillStyle() { return PanelText(11.f, kBright, EAlign::Center); }
-// Captions of the cut readout and the meters; the left-aligned one for "NODES".
-inline IText CaptionStyle() { return PanelText(12.f, kDim, EAlign::Center); }
+// "NODES", a caption over the chips.
 inline IText CaptionLeftStyle() { return PanelText(12.f, kDim, EAlign::Near); }
 // Knob names, values and the typed entry of a value.
 inline IText KnobNameStyle() { return PanelText(13.5f, kBright, EAlign::Center); }
@@ -51,17 +43,8 @@ inline IText KnobValueStyle() { return PanelText(12.5f, kDim, EAlign::Center); }
 inline IText KnobEntryStyle() {
   return PanelText(12.5f, kBright, EAlign::Center).WithTEColors(kEntryBackground, kBright);
 }
-// Meter scale labels, right-aligned against the bar.
-inline IText ScaleRightStyle() { return PanelText(10.f, kScaleLabel, EAlign::Far); }
-// Mode switch labels.
-inline IText ChipStyle() { return PanelText(11.5f, kBright, EAlign::Center); }
-// Values of the meters.
-inline IText ValueStyle() { return PanelText(12.f, kBright, EAlign::Center); }
 // "held by TRUE PEAK".
 inline IText HeldStyle() { return PanelText(10.f, kDim, EAlign::Center); }
-// The two parts of the decided-mode readout.
-inline IText DecidedDimStyle() { return PanelText(12.f, kDim, EAlign::Near); }
-inline IText DecidedBrightStyle() { return PanelText(12.f, kBright, EAlign::Near); }
 
 // The ring knobs: no frame, shadow, label or value of their own (the layout puts the name and the
 // typed caption under them); the value arc in the accent.

@@ -16,6 +16,7 @@
 #include "tests/framework/Vst3TestDoubles.h"
 #include "tests/ui/EditorTestSupport.h"
 #include "ui/controls/PillToggleControl.h"
+#include "ui/controls/RingKnobControl.h"
 #include "ui/ControlTag.h"
 #include "ui/StagePanelsLayout.h"
 
@@ -357,6 +358,42 @@ TEST_F(StagePanelsTest, DimmedControlsStayUsableThroughTheirShades) {
   g->OnMouseMove(717, 430, IMouseMod(true));
   g->OnMouseUp(717, 430, IMouseMod(true));
   EXPECT_GT(plugin.GetParam(kLimiterCeiling)->GetNormalized(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StagePanelsTest, ARebuildKeepsTheSelectedNodeAndTheDeltaLatch) {
+  Build();
+  ASSERT_FALSE(plugin.GetDeltaListening());
+  Click(*g, 710, 123);  // DELTA
+  Click(*g, 50, 548);   // the first node chip
+  ASSERT_TRUE(plugin.GetDeltaListening());
+  ASSERT_EQ(*plugin.GetSelectedNodeRef(), 0);
+  Build();  // as a theme change does
+  EXPECT_TRUE(plugin.GetDeltaListening());
+  EXPECT_EQ(*plugin.GetSelectedNodeRef(), 0);
+  // The rebuilt latch still acts on the plug-in's state.
+  Click(*g, 710, 123);
+  EXPECT_FALSE(plugin.GetDeltaListening());
+}
+
+TEST_F(StagePanelsTest, KnobArcsAndPillsTakeTheThemeAccentOfTheBuild) {
+  plugin.SetThemeIndex(3);  // "Blue"
+  Build();
+  const IColor blue(255, 0, 184, 255);
+  int knobs = 0;
+  g->ForAllControls([&](IControl& c) {
+    if (auto* k = dynamic_cast<quistleden::controls::RingKnobControl*>(&c)) {
+      ++knobs;
+      EXPECT_EQ(k->GetStyle().GetColor(kX1), blue) << k->GetParamIdx();
+      EXPECT_FALSE(k->GetStyle().mShowLabel);
+      EXPECT_FALSE(k->GetStyle().mShowValue);
+      EXPECT_FLOAT_EQ(k->GetStyle().mWidgetFrac, 0.92f);
+    }
+  });
+  EXPECT_EQ(knobs, 7);
 }
 
 }  // namespace
