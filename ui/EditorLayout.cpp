@@ -1,6 +1,5 @@
 #include "ui/EditorLayout.h"
 
-#include "ui/StagePanelsLayout.h"
 #include "ui/controls/CornerScaleControl.h"
 
 namespace elvarossine::ui {
@@ -9,13 +8,12 @@ using namespace iplug::igraphics;
 
 // The frame of the editor for now: fonts, a plain background and the corner grip.
 // The header, panels and footer are attached here as they are built.
-void BuildEditor(Elvarossine& plugin, IGraphics& g) {
+void BuildEditor(Elvarossine& /*plugin*/, IGraphics& g) {
   g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
   g.LoadFont("RobotoCondensed-Bold", "RobotoCondensed-Bold.ttf");
   g.SetLayoutOnResize(false);
   g.AttachPanelBackground(IColor(255, 10, 10, 10));
   g.EnableMouseOver(true);
-  BuildPanels(plugin, g);
   g.AttachControl(std::make_unique<CornerScaleControl>(IRECT(866, 614, 878, 626)));
 }
 
