@@ -397,3 +397,37 @@ TEST_F(StagePanelsTest, KnobArcsAndPillsTakeTheThemeAccentOfTheBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StagePanelsTest, ValuesTypedIntoTheKnobCaptionsReachTheirParameters) {
+  Build();
+  const struct {
+    int param;
+    float x, y;  // the caption's centre
+    const char* typed;
+    double value;
+  } cases[] = {
+      {kSmootherDepth, 58, 489, "25", 25.0},
+      {kSmootherRelease, 304, 489, "120", 120.0},
+      {kLimiterThreshold, 619, 515, "-7.5", -7.5},
+      {kWidth, 412, 539, "40", 40.0},
+  };
+  for (const auto& c : cases) {
+    Click(*g, c.x, c.y);
+    ASSERT_TRUE(g->IsInPlatformTextEntry()) << c.param;
+    handler.calls.clear();
+    IKeyPress text;
+    text.vk = kVK_NONE;
+    text.utf8 = c.typed;
+    g->OnKeyDown(text);
+    IKeyPress enter;
+    enter.vk = kVK_RETURN;
+    g->OnKeyDown(enter);
+    EXPECT_FALSE(g->IsInPlatformTextEntry()) << c.param;
+    EXPECT_NEAR(plugin.GetParam(c.param)->Value(), c.value, 1e-9) << c.param;
+    EXPECT_EQ(EditCalls(handler, c.param), (std::vector<std::string>{"begin", "perform", "end"})) << c.param;
+  }
+}
+
+}  // namespace
