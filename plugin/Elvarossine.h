@@ -8,6 +8,7 @@
 #include "dsp/SmootherEngine.h"
 #include "dsp/WidthProcessor.h"
 #include "framework/IPlugVST3.h"
+#include "framework/graphics/IGraphicsTypes.h"
 #include "plugin/ElvarossineConfig.h"
 #include "plugin/OutputGuard.h"
 #include "plugin/PresonusGainReductionInfo.h"
@@ -83,6 +84,19 @@ public:
   void SetWindowScale(float factor);
   // The current window scale as the settings menu shows it.
   float GetWindowScale() const;
+
+  // Colour themes (ElvarossineTheme.cpp), main thread. The accent of the current theme, with the
+  // host track's colour for "DAW color"; the layout copies it into the controls it builds.
+  iplug::igraphics::IColor GetAccentColor(int alpha) const;
+  int GetThemeIndex() const { return mThemeIndex.load(std::memory_order_relaxed); }
+  // An index outside the table selects the first theme; a change rebuilds the editor on the
+  // next idle tick.
+  void SetThemeIndex(int index);
+
+  // What the editor layout keeps across rebuilds: the last track title the idle work wrote, and
+  // the status text it last wrote, forgotten so that the next tick writes it into new controls.
+  const std::string& GetLastTitle() const { return mLastTitle; }
+  void ForgetLastStatusText() { mLastStatusText.clear(); }
 
   // Presets, all on the main thread (ElvarossinePresets.cpp). Failures are shown in the editor's
   // message boxes, which are dropped while the editor is closed.

@@ -1,0 +1,144 @@
+// Fixtures of the editor tests: the plug-in with a host that records its edit gestures, either
+// with a graphics object of its own (no window: events go in through the input entry points) or
+// with its real editor opened in an X window through the VST3 view.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/IGraphics.h"
+#include "plugin/Elvarossine.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "tests/framework/Vst3TestDoubles.h"
+#include "tests/graphics/FakeHost.h"
+#include "tests/graphics/PngWriter.h"
+
+namespace elv_ui_test {
+
+using namespace iplug::igraphics;
+
+// The parameter's edit calls that reached the host, as "begin", "perform", "end".
+inline std::vector<std::string> EditCalls(const testing_vst3::RecordingHandler& handler, int paramIdx) {
+  std::vector<std::string> out;
+  for (const auto& c : handler.calls)
+    if (c.what != "restart" && static_cast<int>(c.id) == paramIdx)
+      out.push_back(c.what);
+  return out;
+}
+
+inline std::string ArtifactPath(const std::string& name) {
+  const char* dir = std::getenv("ELV_TEST_BUILD_DIR");
+  std::filesystem::path p = std::filesystem::path(dir ? dir : ".") / "artifacts";
+  std::filesystem::create_directories(p);
+  return (p / name).string();
+}
+
+// The plug-in as delegate of a graphics object without a window.
+class HeadlessEditorTest : public ::testing::Test {
+ protected:
+  HeadlessEditorTest() {
+    plugin.initialize(nullptr);
+    plugin.setComponentHandler(&handler);
+    g = MakeGraphics(plugin, 880, 628);
+  }
+  ~HeadlessEditorTest() override {
+    g.reset();
+    plugin.setComponentHandler(nullptr);
+    plugin.terminate();
+  }
+  template <class T>
+  T* Attach(std::unique_ptr<T> control) {
+    return static_cast<T*>(g->AttachControl(std::move(control)));
+  }
+  void Press(float x, float y, IMouseMod mod = IMouseMod(true)) {
+    g->OnMouseDown(x, y, mod);
+    g->OnMouseUp(x, y, mod);
+  }
+  void DoubleClick(float x, float y) {
+    Press(x, y);
+    g->OnMouseDblClick(x, y, IMouseMod(true));
+    g->OnMouseUp(x, y, IMouseMod(true));
+  }
+  void Key(int vk, const std::string& text = "") {
+    IKeyPress k;
+    k.vk = vk;
+    k.utf8 = text;
+    g->OnKeyDown(k);
+  }
+  double Value(int paramIdx) const { return plugin.GetParam(paramIdx)->Value(); }
+  // Sets a parameter as the host would, before the controls are looked at.
+  void SetFromHost(int paramIdx, double value) {
+    plugin.setParamNormalized(static_cast<Steinberg::Vst::ParamID>(paramIdx), plugin.GetParam(paramIdx)->ToNormalized(value));
+    g->SetControlValueAfterParamChange(paramIdx, plugin.GetParam(paramIdx)->GetNormalized());
+  }
+
+  testing_vst3::RecordingHandler handler;
+  Elvarossine plugin{iplug::InstanceInfo{}};
+  std::unique_ptr<IGraphics> g;
+};
+
+// The plug-in's own editor, opened in a host window the way a host opens it.
+class WindowedEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!host.Ok())
+      GTEST_SKIP() << "no X display";
+    ASSERT_EQ(plugin.initialize(nullptr), Steinberg::kResultOk);
+    plugin.setComponentHandler(&handler);
+    Steinberg::Vst::IEditController* controller = &plugin;
+    view = controller->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(host.Parent(), Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultTrue);
+    Pump();
+  }
+  void TearDown() override {
+    if (view) {
+      view->removed();
+      view->release();
+    }
+    plugin.setComponentHandler(nullptr);
+    plugin.terminate();
+  }
+  IGraphics& G() { return *plugin.GetUI(); }
+  unsigned long Win() { return G().GetWindowId(); }
+  void Pump(int turns = 2) {
+    for (int i = 0; i < turns; ++i)
+      frame.Pump();
+  }
+  // Window pixel of a base-unit position at the current scale.
+  int Px(float base) { return static_cast<int>(std::lround(base * G().GetTotalScale())); }
+  void ClickAt(float x, float y) {
+    host.Click(Win(), Px(x), Px(y));
+    Pump();
+  }
+  std::vector<uint8_t> Pixels(int& w, int& h) {
+    std::vector<uint8_t> px;
+    G().RenderFrame(true);
+    EXPECT_TRUE(G().ReadPixels(px, w, h));
+    return px;
+  }
+  elv_test::Rgb PixelAtBase(float x, float y) {
+    int w = 0, h = 0;
+    const auto px = Pixels(w, h);
+    return elv_test::PixelAt(px, w, Px(x), Px(y));
+  }
+  void SavePng(const std::string& name) {
+    int w = 0, h = 0;
+    const auto px = Pixels(w, h);
+    EXPECT_TRUE(elv_test::WritePng(ArtifactPath(name), px, w, h));
+  }
+
+  elv_test::HostWindow host;
+  elv_test::FakeFrame frame;
+  testing_vst3::RecordingHandler handler;
+  Elvarossine plugin{iplug::InstanceInfo{}};
+  Steinberg::IPlugView* view = nullptr;
+};
+
+}  // namespace elv_ui_test
