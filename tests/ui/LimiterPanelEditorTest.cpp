@@ -65,6 +65,9 @@ TEST_F(LimiterPanelEditorTest, TheOpenPadlockBrightensUnderThePointerAndTheClose
   // Link lines reach out towards both knobs.
   EXPECT_GT(f.At(r.L + 2.f, r.MH() + 3.5f).b, 60);
   EXPECT_GT(f.At(r.R - 2.f, r.MH() + 3.5f).b, 60);
+  plugin.SetWindowScale(2.f);
+  Pump();
+  SavePng("limiter-padlock-linked-2x.png");
 }
 
 TEST_F(LimiterPanelEditorTest, MetersDrawTheirLevelsPeaksAndTheCeilingMarker) {
