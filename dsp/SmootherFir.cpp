@@ -15,7 +15,7 @@ namespace {
 // folding a separate load into each multiply.
 template <typename V>
 ELV_ALWAYS_INLINE void KeepInRegister(V& v) {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__OPTIMIZE__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
   __asm__("" : "+x"(v));
 #else
   (void)v;

@@ -9,6 +9,7 @@
 #include "dsp/WidthProcessor.h"
 #include "framework/IPlugVST3.h"
 #include "framework/graphics/IGraphicsTypes.h"
+#include "plugin/AnalyzerFeed.h"
 #include "plugin/ElvarossineConfig.h"
 #include "plugin/OutputGuard.h"
 #include "plugin/PresonusGainReductionInfo.h"
@@ -50,6 +51,11 @@ public:
   elvarossine::dsp::SmootherSettings GetSmootherSettings() const;
   elvarossine::dsp::WidthSettings GetWidthSettings() const;
   elvarossine::dsp::LimiterSettings GetLimiterSettings() const;
+
+  // Editor thread, once per display frame: the newest analyzer capture with the cut of its
+  // kernel; also keeps the largest cut for the CUT readout.
+  elvarossine::plugin::SmootherAnalyzerReading GetSmootherAnalyzerReading();
+  float GetSmootherCutDb() const { return mSmootherCutDb; }
 
   // The plug-in state chunk (ElvarossineState.cpp), main thread: written for the host and the
   // preset files; read from startPos, returning the position after what was read (where the
@@ -192,7 +198,7 @@ private:
   std::atomic<int> mDecidedWidthMode{elvarossine::dsp::kWidthDecisionNone};
   std::atomic<int> mConnectedInputs{2};
   std::atomic<int> mConnectedOutputs{2};
-  int mLimiterLatency = 72;
+  std::atomic<int> mLimiterLatency{72};
   double mPreparedSampleRate = 0.0;
   int64_t mLastBlockTime = 0;
   std::atomic<bool> mStageResetRequested{false};
@@ -205,14 +211,10 @@ private:
   std::atomic<float> mMeterGainReductionDb{0.0f};
   std::atomic<float> mMeterOutputPeak{0.0f};
 
-  // Smoother analyzer feed (written on the audio thread, read by the editor).
-  std::array<int32_t, elvarossine::plugin::kAnalyzerBandCount> mAnalyzerBandLo{};
-  std::array<int32_t, elvarossine::plugin::kAnalyzerBandCount> mAnalyzerBandHi{};
-  uint64_t mAnalyzerLastFrame = 0;
-  std::array<float, elvarossine::plugin::kAnalyzerBandCount> mAnalyzerBandLevelDb{};
-  std::array<float, elvarossine::plugin::kAnalyzerKernelTaps> mAnalyzerKernel{};
-  std::atomic<bool> mAnalyzerKernelValid{false};
-  std::atomic<bool> mAnalyzerActive{false};
+  // Smoother analyzer: the feed is written on the audio thread and read on the editor's; the
+  // transform and the cut belong to the editor's thread.
+  elvarossine::plugin::AnalyzerFeed mAnalyzerFeed;
+  elvarossine::dsp::RealFft2048 mAnalyzerFft;
   float mSmootherCutDb = 0.0f;
 
   // Editor and host integration.

@@ -1,5 +1,11 @@
 #include "plugin/Elvarossine.h"
 
-// The capture of the engine's prominences and kernel for the editor comes with the engine;
-// until then only the stage's running flag is published.
-void Elvarossine::CaptureSmootherAnalyzer() { mAnalyzerActive.store(true, std::memory_order_relaxed); }
+void Elvarossine::CaptureSmootherAnalyzer() {
+  mAnalyzerFeed.Capture(*mSmoother, mEditorOpen.load(std::memory_order_relaxed));
+}
+
+elvarossine::plugin::SmootherAnalyzerReading Elvarossine::GetSmootherAnalyzerReading() {
+  elvarossine::plugin::SmootherAnalyzerReading reading = mAnalyzerFeed.Read(mAnalyzerFft);
+  mSmootherCutDb = reading.maxReductionDb;
+  return reading;
+}

@@ -3,7 +3,6 @@
 // Everything that needs a parameter index or one of these numbers includes this header.
 
 #include "framework/IPlugConfig.h"
-#include "plugin/SmootherAnalyzerReading.h"
 
 #include <cstdint>
 
@@ -70,9 +69,6 @@ inline constexpr double kStageFadeSeconds = 0.02;
 // A pause between blocks longer than this resets the stages (real-time processing only).
 inline constexpr long long kStageResetGapNs = 200'000'000;
 
-// The analyzer display's bands (as many as the reading they fill) and the kernel length it copies.
-inline constexpr int kAnalyzerBandCount = kReadingBandCount;
-inline constexpr int kAnalyzerKernelTaps = 512;
 
 // Theme index of "DAW color".
 inline constexpr int kThemeDawColor = 5;

@@ -111,7 +111,7 @@ void Elvarossine::UpdatePresetModifiedMark() {
 }
 
 void Elvarossine::ReportLatencyChange() {
-  const int latency = ParamOn(kLimiterHiQuality) || ParamOn(kLimiterTruePeak) ? mLimiterLatency : 0;
+  const int latency = ParamOn(kLimiterHiQuality) || ParamOn(kLimiterTruePeak) ? mLimiterLatency.load(std::memory_order_relaxed) : 0;
   // A latency that OnReset stored already (possibly on the audio thread) still has to reach the
   // host from here.
   if (latency != GetLatency() || mLatencyRecheck.exchange(false, std::memory_order_relaxed)) {

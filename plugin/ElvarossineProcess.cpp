@@ -88,7 +88,7 @@ void Elvarossine::RunSmootherStage(int nIn, int nOut, int nFrames, bool bypass, 
     mDeltaFade.value = 0.0;
     mDeltaFade.target = false;
     mDeltaFade.active = false;
-    mAnalyzerActive.store(false, std::memory_order_relaxed);
+    mAnalyzerFeed.SetActive(false);
     return;
   }
 

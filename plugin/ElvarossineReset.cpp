@@ -35,7 +35,7 @@ void Elvarossine::OnReset() {
     // DELTA listening always restarts from the smoothed signal.
     mDeltaFade = SettledFade(step, false);
     // The analyzer capture waits for a new detection.
-    mAnalyzerLastFrame = mSmoother->GetFrameCounter();
+    mAnalyzerFeed.SetLastFrame(mSmoother->GetFrameCounter());
 
     // The settings go first, so that the rate-dependent values are prepared with them.
     mWidthProcessor.ApplySettings(GetWidthSettings());
@@ -53,15 +53,13 @@ void Elvarossine::OnReset() {
   // The look-ahead is the latency while the settings the limiter last applied ask for it,
   // whether the limiter stage is on or off. This may run on the audio thread, so the value is
   // only stored here; the next idle tick on the main thread tells the host.
-  mLimiterLatency = mLimiter.GetLookAhead();
+  mLimiterLatency.store(mLimiter.GetLookAhead(), std::memory_order_relaxed);
   const elvarossine::dsp::LimiterSettings& applied = mLimiter.GetSettings();
-  const int latency = (applied.mHiQuality || applied.mTruePeak) ? mLimiterLatency : 0;
+  const int latency = (applied.mHiQuality || applied.mTruePeak) ? mLimiterLatency.load(std::memory_order_relaxed) : 0;
   if (latency != GetLatency()) {
     iplug::IPlugProcessor::SetLatency(latency);
     mLatencyRecheck = true;
   }
 
-  const elvarossine::plugin::AnalyzerBandTable table = elvarossine::plugin::BuildAnalyzerBandTable(sr);
-  mAnalyzerBandLo = table.lo;
-  mAnalyzerBandHi = table.hi;
+  mAnalyzerFeed.SetBandTable(elvarossine::plugin::BuildAnalyzerBandTable(sr));
 }

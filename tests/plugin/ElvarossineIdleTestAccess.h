@@ -20,6 +20,8 @@ public:
   int HostTrackColor() const { return p.mHostTrackColor; }
   void SetThemeIndex(int index) { p.mThemeIndex = index; }
   const std::string& LastTitle() const { return p.mLastTitle; }
+  const std::string& LastStatusText() const { return p.mLastStatusText; }
+  float ScreenScale() const { return p.mScreenScale; }
 
   bool StageResetRequested() const { return p.mStageResetRequested.load(); }
   void RequestLatencyRecheck() { p.mLatencyRecheck = true; }

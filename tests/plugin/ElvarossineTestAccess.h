@@ -24,18 +24,18 @@ public:
   float MeterOutputPeak() const { return p.mMeterOutputPeak.load(); }
   float MeterGainReduction() const { return p.mMeterGainReductionDb.load(); }
   float HeldGainReduction() const { return p.mHeldGainReductionDb.load(); }
-  bool AnalyzerActive() const { return p.mAnalyzerActive.load(); }
+  bool AnalyzerActive() const { return p.mAnalyzerFeed.IsActive(); }
   int SelectedNode() const { return p.mSelectedNode; }
   int ThemeIndex() const { return p.mThemeIndex.load(); }
   double LinkCeiling() const { return p.mLinkCeiling; }
   // Sample-rate set-up and latency.
   double PreparedSampleRate() const { return p.mPreparedSampleRate; }
-  int LimiterLatency() const { return p.mLimiterLatency; }
+  int LimiterLatency() const { return p.mLimiterLatency.load(); }
   bool LatencyRecheck() const { return p.mLatencyRecheck.load(); }
   void ClearLatencyRecheck() { p.mLatencyRecheck = false; }
-  int32_t AnalyzerBandLo(size_t band) const { return p.mAnalyzerBandLo[band]; }
-  int32_t AnalyzerBandHi(size_t band) const { return p.mAnalyzerBandHi[band]; }
-  uint64_t AnalyzerLastFrame() const { return p.mAnalyzerLastFrame; }
+  int32_t AnalyzerBandLo(size_t band) const { return p.mAnalyzerFeed.GetBandTable().lo[band]; }
+  int32_t AnalyzerBandHi(size_t band) const { return p.mAnalyzerFeed.GetBandTable().hi[band]; }
+  uint64_t AnalyzerLastFrame() const { return p.mAnalyzerFeed.GetLastFrame(); }
   const elvarossine::dsp::Limiter& Limiter() const { return p.mLimiter; }
   const elvarossine::dsp::WidthProcessor& WidthProcessor() const { return p.mWidthProcessor; }
 

@@ -223,7 +223,7 @@ TEST_F(OnReset, BandTableForTheRate) {
       EXPECT_EQ(access.AnalyzerBandLo(b.band), b.lo) << c.rate << " band " << b.band;
       EXPECT_EQ(access.AnalyzerBandHi(b.band), b.hi) << c.rate << " band " << b.band;
     }
-    for (size_t i = 0; i < kAnalyzerBandCount; ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(kReadingBandCount); ++i) {
       ASSERT_GE(access.AnalyzerBandLo(i), 1);
       ASSERT_LE(access.AnalyzerBandLo(i), access.AnalyzerBandHi(i));
       ASSERT_LE(access.AnalyzerBandHi(i), 1024);
