@@ -137,6 +137,9 @@ public:
   // Main thread: sets a parameter (in its own units) from the plug-in's own code; the host is
   // told of the value but no gesture is opened.
   void SetParamFromPlugin(int paramIdx, double value);
+  // Main thread: the link's references become the current Threshold and Ceiling (also when the
+  // editor is built, so that the first linked move starts from the values on screen).
+  void TakeLimiterLinkReferences();
   // Main thread, every 20 ms from the framework's idle timer (ElvarossineIdle.cpp).
   void OnIdle() override;
 
@@ -159,13 +162,6 @@ private:
   // Limiter Threshold/Ceiling link (ElvarossineLimiterLink.cpp): an editor change of either one
   // moves the other by the same amount.
   void ApplyLimiterLink(int paramIdx);
-
-public:
-  // The link's references become the current Threshold and Ceiling. Also run by every build of
-  // the editor, so that the first linked move after a rebuild starts from the values on screen.
-  void TakeLimiterLinkReferences();
-
-private:
 
   // Steps of the idle work.
   friend class ElvarossineIdleTestAccess;

@@ -33,7 +33,7 @@ inline IText PanelText(float size, const IColor& color, EAlign align, const char
 
 // Panel titles.
 inline IText TitleStyle() { return PanelText(19.f, kBright, EAlign::Near, kTitleFont); }
-// Stage pills and the limiter's switches.
+// Stage pills.
 inline IText PillStyle() { return PanelText(11.f, kBright, EAlign::Center); }
 // "NODES", a caption over the chips.
 inline IText CaptionLeftStyle() { return PanelText(12.f, kDim, EAlign::Near); }
@@ -43,8 +43,6 @@ inline IText KnobValueStyle() { return PanelText(12.5f, kDim, EAlign::Center); }
 inline IText KnobEntryStyle() {
   return PanelText(12.5f, kBright, EAlign::Center).WithTEColors(kEntryBackground, kBright);
 }
-// "held by TRUE PEAK".
-inline IText HeldStyle() { return PanelText(10.f, kDim, EAlign::Center); }
 
 // The ring knobs: no frame, shadow, label or value of their own (the layout puts the name and the
 // typed caption under them); the value arc in the accent.

@@ -30,27 +30,16 @@ constexpr float kGridOffsetY = 32.f;
 // Half the width of a knob's name and caption boxes.
 constexpr float kKnobTextHalfWidth = 40.f;
 
-// The ring knobs' travel, from 7:30 round to 4:30, and their drag.
+// The ring knobs' travel, from 7:30 round to 4:30, the arc growing from its start; their drag.
 constexpr float kKnobStartAngle = -135.f;
 constexpr float kKnobEndAngle = 135.f;
 constexpr double kKnobGearing = 4.0;
 constexpr float kKnobTrackSize = 2.f;
 
-std::unique_ptr<RingKnobControl> MakeRingKnob(const KnobContext& ctx, const IRECT& bounds, int paramIdx, float anchor) {
-  return std::make_unique<RingKnobControl>(bounds, paramIdx, "", ctx.knobStyle, false, false, kKnobStartAngle,
-                                           kKnobEndAngle, anchor, EDirection::Vertical, kKnobGearing, kKnobTrackSize,
-                                           ctx.trackColor);
-}
-
-// A stage's on/off pill, or one of the limiter's switches that reads the same either way.
-IControl* AddPill(IGraphics& g, const IRECT& bounds, int paramIdx, const char* offLabel, const char* onLabel,
-                  const IColor& accent, int tag = iplug::kNoTag) {
-  return g.AttachControl(
-      std::make_unique<PillToggleControl>(bounds, paramIdx, offLabel, onLabel, PillStyle(), 1.f, accent, false), tag);
-}
-
+// A stage's on/off pill.
 void AddStagePill(IGraphics& g, const IRECT& bounds, int paramIdx, const IColor& accent) {
-  AddPill(g, bounds, paramIdx, "BYPASSED", "ACTIVE", accent);
+  g.AttachControl(
+      std::make_unique<PillToggleControl>(bounds, paramIdx, "BYPASSED", "ACTIVE", PillStyle(), 1.f, accent, false));
 }
 
 bool On(const Elvarossine& plugin, int paramIdx) { return plugin.GetParam(paramIdx)->Value() >= 0.5; }
@@ -85,7 +74,10 @@ void AddShade(const ShadeContext& ctx, const IRECT& bounds, const char* group, b
 void AddKnob(const KnobContext& ctx, int paramIdx, float x, float y, float diameter, float labelY, const char* name) {
   const float r = 0.5f * diameter;
   const float dy = kGridOffsetY;
-  ctx.g.AttachControl(MakeRingKnob(ctx, IRECT(x - r, y - r + dy, x + r, y + r + dy), paramIdx, kKnobStartAngle));
+  ctx.g.AttachControl(std::make_unique<RingKnobControl>(IRECT(x - r, y - r + dy, x + r, y + r + dy), paramIdx, "",
+                                                        ctx.knobStyle, false, false, kKnobStartAngle, kKnobEndAngle,
+                                                        kKnobStartAngle, EDirection::Vertical, kKnobGearing,
+                                                        kKnobTrackSize, ctx.trackColor));
   const float w = kKnobTextHalfWidth;
   ctx.g.AttachControl(
       std::make_unique<ITextControl>(IRECT(x - w, labelY + dy, x + w, labelY + dy + 16.f), name, ctx.nameText, COLOR_TRANSPARENT));
@@ -124,32 +116,10 @@ void BuildPanels(Elvarossine& plugin, IGraphics& g) {
   AddDivider(g, IRECT(352, 384, 353, 562));
   AddDivider(g, IRECT(556, 384, 557, 562));
 
-  // LIMITER: title and pill, THRESHOLD and CEILING with the link padlock between them, the
-  // meters with their scale, TRUE PEAK and HI-QUALITY.
-  AddText(g, IRECT(573, 388, 760, 412), "LIMITER", TitleStyle());
-  AddStagePill(g, IRECT(766, 389, 852, 413), kLimiterActive, accent);
-  AddKnob(knobs, kLimiterThreshold, 619, 422, 60, 458, "THRESHOLD");
-  AddKnob(knobs, kLimiterCeiling, 717, 422, 60, 458, "CEILING");
+  // LIMITER and WIDTH bring their titles, pills, knobs and panel controls; the LIMITER panel
+  // also takes the link's references afresh, so the first linked move after a rebuild (a theme
+  // change) starts from the values on screen.
   quistleden::controls::limiter_panel::AttachLimiterPanel(plugin, g, accent);
-  // The link's references live in the plug-in; a rebuild (theme change) takes them afresh so the
-  // first linked move starts from the values on screen.
-  plugin.TakeLimiterLinkReferences();
-  AddPill(g, IRECT(573, 536, 665, 560), kLimiterTruePeak, "TRUE PEAK", "TRUE PEAK", accent);
-  // TRUE PEAK needs the oversampled detector, so it holds HI-QUALITY on while it is on.
-  auto* hiQuality = static_cast<PillToggleControl*>(
-      AddPill(g, IRECT(671, 536, 763, 560), kLimiterHiQuality, "HI-QUALITY", "HI-QUALITY", accent, kTagHiQualityPill));
-  hiQuality->mLockHook = [&plugin] { return On(plugin, kLimiterTruePeak); };
-  AddText(g, IRECT(671, 523, 763, 535), "held by TRUE PEAK", HeldStyle(), kTagHeldByTruePeak);
-  IControl* held = g.GetControlWithTag(kTagHeldByTruePeak);
-  held->SetIgnoreMouse(true);
-  held->Hide(!On(plugin, kLimiterTruePeak));
-
-  // WIDTH: title and pill, the two-sided knob growing from the top, the mode switch and the
-  // readout of the mode AUTO decided on.
-  AddText(g, IRECT(369, 388, 450, 412), "WIDTH", TitleStyle());
-  AddStagePill(g, IRECT(458, 389, 544, 413), kWidthActive, accent);
-  g.AttachControl(MakeRingKnob(knobs, IRECT(368, 434, 456, 522), kWidth, 0.f));
-  g.AttachControl(std::make_unique<TypedCaptionControl>(IRECT(372, 532, 452, 546), kWidth, KnobValueStyle(), KnobEntryStyle()));
   width_panel::AttachWidthPanel(plugin, g, accent);
 
   AddShades(plugin, g);

@@ -1,6 +1,7 @@
 // The LIMITER panel's padlock and meters in the open editor: the padlock's click as a host
 // gesture and its look, and the meters fed from the processing chain by the idle work.
 #include <algorithm>
+#include <cstdlib>
 
 #include "tests/ui/PanelsEditorHarness.h"
 #include "tests/ui/PanelsProcessing.h"
@@ -25,6 +26,14 @@ class LimiterPanelEditorTest : public PanelsEditorTest {
   }
   double Value(int param) { return plugin.GetParam(param)->Value(); }
   static int Brightness(const elv_test::Rgb& p) { return std::max({p.r, p.g, p.b}); }
+  // Within tolerance of the accent drawn at the given opacity over the dark background.
+  bool LooksLikeAccent(const elv_test::Rgb& p, float opacity = 1.f, int tolerance = 24) {
+    const auto a = plugin.GetAccentColor(255);
+    const auto near = [&](int got, int want) {
+      return std::abs(got - static_cast<int>(opacity * static_cast<float>(want) + (1.f - opacity) * 10.f)) <= tolerance;
+    };
+    return near(p.r, a.R) && near(p.g, a.G) && near(p.b, a.B);
+  }
 };
 
 TEST_F(LimiterPanelEditorTest, ThePadlockTogglesTheLinkInsideOneGesture) {
@@ -58,13 +67,14 @@ TEST_F(LimiterPanelEditorTest, TheOpenPadlockBrightensUnderThePointerAndTheClose
   ASSERT_TRUE(Lock().IsLinked());
   Move(600.f, 600.f);
   const Frame f = Render();
-  const auto body = f.At(r.MW(), r.MH() + 4.f);  // filled with the accent (255, 92, 200, 255)
-  EXPECT_GT(body.b, 200);
-  EXPECT_GT(body.g, 150);
-  EXPECT_LT(body.r, 130);
-  // Link lines reach out towards both knobs.
-  EXPECT_GT(f.At(r.L + 2.f, r.MH() + 3.5f).b, 60);
-  EXPECT_GT(f.At(r.R - 2.f, r.MH() + 3.5f).b, 60);
+  EXPECT_TRUE(LooksLikeAccent(f.At(r.MW(), r.MH() + 4.f)));  // the filled body
+  // Link lines reach out towards both knobs: one unit of the accent at alpha 153 across two pixel rows.
+  EXPECT_GT(Brightness(f.At(r.L + 2.f, r.MH() + 3.f)), 40);
+  EXPECT_GT(Brightness(f.At(r.R - 2.f, r.MH() + 3.f)), 40);
+  EXPECT_LE(Brightness(f.At(r.L + 2.f, r.MH() - 6.f)), 20);  // no brighter than the central panel
+  plugin.SetWindowScale(2.f);
+  Pump();
+  SavePng("limiter-padlock-linked-2x.png");
 }
 
 TEST_F(LimiterPanelEditorTest, MetersDrawTheirLevelsPeaksAndTheCeilingMarker) {
@@ -82,7 +92,7 @@ TEST_F(LimiterPanelEditorTest, MetersDrawTheirLevelsPeaksAndTheCeilingMarker) {
 
   const IRECT out = Output().TrackRect();
   const float levelY = Output().YForLevel(-9.f);
-  EXPECT_GT(f.At(out.MW(), levelY + 10.f).b, 150);  // accent bar below the level
+  EXPECT_TRUE(LooksLikeAccent(f.At(out.MW(), levelY + 10.f), 229.f / 255.f));  // accent bar below the level
   EXPECT_LT(Brightness(f.At(out.MW(), levelY - 10.f)), 60);
   // The ceiling marker: orange dashes from 4 units left of the track.
   const float ceilingY = Output().YForLevel(static_cast<float>(Value(kLimiterCeiling)));

@@ -9,6 +9,11 @@ class Elvarossine;
 
 namespace quistleden::controls::limiter_panel {
 
+inline constexpr iplug::igraphics::IRECT kTitleRect{573.f, 388.f, 760.f, 412.f};
+inline constexpr iplug::igraphics::IRECT kStagePillRect{766.f, 389.f, 852.f, 413.f};
+inline constexpr iplug::igraphics::IRECT kTruePeakPillRect{573.f, 536.f, 665.f, 560.f};
+inline constexpr iplug::igraphics::IRECT kHiQualityPillRect{671.f, 536.f, 763.f, 560.f};
+inline constexpr iplug::igraphics::IRECT kHeldByTruePeakRect{671.f, 523.f, 763.f, 535.f};
 inline constexpr iplug::igraphics::IRECT kLinkLockRect{652.f, 440.f, 684.f, 468.f};
 inline constexpr iplug::igraphics::IRECT kReductionMeterRect{782.f, 422.f, 810.f, 560.f};
 inline constexpr iplug::igraphics::IRECT kReductionTrackRect{790.f, 426.f, 802.f, 531.f};

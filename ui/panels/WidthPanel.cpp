@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include "framework/graphics/ITextControl.h"
 #include "plugin/Elvarossine.h"
 #include "ui/panels/DecidedReadoutControl.h"
+#include "ui/controls/PillToggleControl.h"
 #include "ui/panels/ModeSwitchControl.h"
+#include "ui/panels/PanelKnob.h"
+#include "ui/panels/PanelTitles.h"
 
 namespace width_panel {
 
@@ -22,6 +26,13 @@ const IText kReadoutBright(12.f, kBright, "Roboto-Regular", EAlign::Near, EVAlig
 }  // namespace
 
 void AttachWidthPanel(Elvarossine& plugin, IGraphics& g, const IColor& accent) {
+  using namespace elvarossine::ui::panels;
+  g.AttachControl(std::make_unique<ITextControl>(kTitleRect, "WIDTH", PanelTitleText(), COLOR_TRANSPARENT));
+  g.AttachControl(std::make_unique<quistleden::controls::PillToggleControl>(kStagePillRect, kWidthActive, "BYPASSED",
+                                                                            "ACTIVE", StagePillText(), 1.f, accent, false));
+  // Two-sided: the arc grows from the top.
+  AttachPanelRingKnob(g, kWidth, kKnobRect, accent, 0.f);
+  AttachPanelValueCaption(g, kWidth, kCaptionRect);
   g.AttachControl(std::make_unique<ModeSwitchControl>(kModeSwitchRect, kWidthMode, kSwitchText,
                                                       IColor(255, accent.R, accent.G, accent.B),
                                                       IColor(kSelectedFillAlpha, accent.R, accent.G, accent.B), kFaint,
