@@ -13,7 +13,6 @@
 #include "tests/ui/EditorTestSupport.h"
 #include "tests/ui/PanelsProcessing.h"
 #include "ui/ControlTag.h"
-#include "ui/StagePanelsLayout.h"
 
 namespace {
 
@@ -23,16 +22,6 @@ using iplug::igraphics::IRECT;
 
 class StagePanelsEditorTest : public WindowedEditorTest {
  protected:
-  void SetUp() override {
-    WindowedEditorTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    // The editor's layout builds the panels once it calls for them; until then they are built
-    // here, into the same open editor.
-    if (!G().GetControlWithTag(elvarossine::ui::kTagHiQualityPill))
-      elvarossine::ui::BuildPanels(plugin, G());
-    Pump();
-  }
   // Sets a value as host automation does; the editor follows on its own.
   void HostSets(int param, double value) {
     plugin.setParamNormalized(static_cast<Steinberg::Vst::ParamID>(param), plugin.GetParam(param)->ToNormalized(value));
