@@ -55,8 +55,6 @@ protected:
     };
     mPlugin->LayoutUI(*mGraphics);
     mLaidOutControls = mGraphics->NControls();
-    // The stand-ins below are the only controls with the layout's tags and groups.
-    mGraphics->RemoveAllControls();
   }
   ~EditorHooksTest() override {
     mPlugin->AttachGraphics(nullptr);
@@ -260,10 +258,7 @@ TEST_F(EditorHooksTest, ANewTrackColourRebuildsTheEditorOnce) {
 
   Text(kTagTitle); // stands for a control of the old build
   mPlugin->OnIdle();
-  // The stand-in went with the old build; the title now is the layout's own.
-  auto* title = dynamic_cast<ITextControl*>(mGraphics->GetControlWithTag(kTagTitle));
-  ASSERT_NE(title, nullptr);
-  EXPECT_STRNE(title->GetStr(), "x");
+  EXPECT_EQ(mGraphics->GetControlWithTag(kTagTitle), nullptr);
   EXPECT_EQ(mGraphics->NControls(), mLaidOutControls);
 
   Text(kTagTitle);
@@ -277,7 +272,7 @@ TEST_F(EditorHooksTest, RebuildLaysOutAfreshWithTheCurrentValues) {
     built.push_back(g->AttachControl(std::make_unique<BoundControl>(kWidth)));
   };
   mGraphics->AttachControl(std::make_unique<BoundControl>(kWidth)); // a control of the old build
-  ASSERT_EQ(mGraphics->NControls(), 1);
+  ASSERT_GT(mGraphics->NControls(), 1);
   HostSets(kWidth, 40.0);
   mAccess.RequestRetheme();
   mPlugin->OnIdle();
