@@ -44,8 +44,8 @@ void AddStagePill(IGraphics& g, const IRECT& bounds, int paramIdx, const IColor&
 
 bool On(const Elvarossine& plugin, int paramIdx) { return plugin.GetParam(paramIdx)->Value() >= 0.5; }
 
-void AddText(IGraphics& g, const IRECT& bounds, const char* str, const IText& style, int tag = iplug::kNoTag) {
-  g.AttachControl(std::make_unique<ITextControl>(bounds, str, style, COLOR_TRANSPARENT), tag);
+void AddText(IGraphics& g, const IRECT& bounds, const char* str, const IText& style) {
+  g.AttachControl(std::make_unique<ITextControl>(bounds, str, style, COLOR_TRANSPARENT));
 }
 
 void AddDivider(IGraphics& g, const IRECT& bounds) {

@@ -431,3 +431,29 @@ TEST_F(StagePanelsTest, ValuesTypedIntoTheKnobCaptionsReachTheirParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StagePanelsTest, AThemeChangeRebuildsThePanelsFromTheCurrentValues) {
+  // The editor as the plug-in lays it out, rebuilt by the idle work after a theme change.
+  g = MakeGraphics(plugin, 880, 628);
+  plugin.AttachGraphics(g.get());
+  plugin.LayoutUI(*g);
+  HostSets(kWidthActive, 0);
+  HostSets(kLimiterTruePeak, 1);
+  plugin.SetThemeIndex(4);  // "Purple"
+  plugin.OnIdle();
+  EXPECT_EQ(GroupState(kWidthShadeGroup), "shown");
+  EXPECT_EQ(GroupState(kSmootherShadeGroup), "hidden");
+  IControl* held = g->GetControlWithTag(kTagHeldByTruePeak);
+  ASSERT_NE(held, nullptr);
+  EXPECT_FALSE(held->IsHidden());
+  int purpleKnobs = 0;
+  g->ForAllControls([&](IControl& c) {
+    if (auto* k = dynamic_cast<quistleden::controls::RingKnobControl*>(&c))
+      purpleKnobs += k->GetStyle().GetColor(kX1) == IColor(255, 134, 0, 255);
+  });
+  EXPECT_EQ(purpleKnobs, 7);
+}
+
+}  // namespace
