@@ -48,6 +48,11 @@ protected:
     mPlugin->setComponentHandler(&mHandler);
     mGraphics = mPlugin->CreateGraphics();
     mPlugin->AttachGraphics(mGraphics.get());
+    // The stand-ins below take the place of the editor's tagged controls, so the layout here
+    // carries none of its own.
+    mPlugin->mLayoutFunc = [](IGraphics* g) {
+      g->AttachControl(std::make_unique<IPanelControl>(IRECT(0, 0, 880, 628), IColor(255, 10, 10, 10)));
+    };
     mPlugin->LayoutUI(*mGraphics);
     mLaidOutControls = mGraphics->NControls();
   }

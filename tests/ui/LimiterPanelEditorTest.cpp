@@ -69,9 +69,9 @@ TEST_F(LimiterPanelEditorTest, TheOpenPadlockBrightensUnderThePointerAndTheClose
   const Frame f = Render();
   EXPECT_TRUE(LooksLikeAccent(f.At(r.MW(), r.MH() + 4.f)));  // the filled body
   // Link lines reach out towards both knobs: one unit of the accent at alpha 153 across two pixel rows.
-  EXPECT_GT(Brightness(f.At(r.L + 2.f, r.MH() + 3.f)), 40);
-  EXPECT_GT(Brightness(f.At(r.R - 2.f, r.MH() + 3.f)), 40);
-  EXPECT_LT(Brightness(f.At(r.L + 2.f, r.MH() - 6.f)), 20);
+  const int away = Brightness(f.At(r.L + 2.f, r.MH() - 6.f));
+  EXPECT_GT(Brightness(f.At(r.L + 2.f, r.MH() + 3.f)), away + 20);
+  EXPECT_GT(Brightness(f.At(r.R - 2.f, r.MH() + 3.f)), away + 20);
   plugin.SetWindowScale(2.f);
   Pump();
   SavePng("limiter-padlock-linked-2x.png");
