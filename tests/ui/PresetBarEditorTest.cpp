@@ -108,6 +108,25 @@ TEST_F(PresetBarEditorTest, LongNamesLoseWholeCharactersAndEndInAnEllipsis) {
   EXPECT_NE(Bar().FitText(G(), big, longName, 100.5f), at100);
 }
 
+TEST_F(PresetBarEditorTest, WithoutAPresetOnlySaveAsShowsAHover) {
+  ASSERT_EQ(plugin.GetCurrentPresetName(), "");
+  const auto inside = [&](int part) {
+    const IRECT r = Part(part);
+    return std::pair<float, float>(r.L + 4.f, r.T + 3.f);  // inside the button, clear of its label
+  };
+  for (int part : {PresetBarControl::kPartSave, PresetBarControl::kPartDelete, PresetBarControl::kPartSaveAs}) {
+    const auto [x, y] = inside(part);
+    Move(600.f, 16.f);
+    const auto rest = Render().At(x, y);
+    Move(Part(part).MW(), Part(part).MH());
+    const auto hover = Render().At(x, y);
+    if (part == PresetBarControl::kPartSaveAs)
+      EXPECT_GT(hover.r, rest.r) << part;
+    else
+      EXPECT_EQ(hover, rest) << part;
+  }
+}
+
 TEST_F(PresetBarEditorTest, TheSettingsButtonOpensTheSettingsMenu) {
   const IRECT button = Part(PresetBarControl::kPartSettings);
   ASSERT_FALSE(button.Empty());
