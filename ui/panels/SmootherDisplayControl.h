@@ -56,6 +56,9 @@ class SmootherDisplayControl : public NodeControl {
   SmootherDisplayControl(const iplug::igraphics::IRECT& bounds, int firstParam, const iplug::igraphics::IColor& accent,
                          const iplug::igraphics::IText& labelText, const iplug::igraphics::IText& numberText, int* selected,
                          ReadingHook readingHook, DeltaHook deltaHook);
+  // A gesture still open when the editor goes (closed or rebuilt mid-drag) is ended, so the host
+  // is never left with a parameter held.
+  ~SmootherDisplayControl() override;
 
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
@@ -102,6 +105,7 @@ class SmootherDisplayControl : public NodeControl {
   void DrawNodeHandles(iplug::igraphics::IGraphics& g);
   void DrawReadoutBox(iplug::igraphics::IGraphics& g);
   void SendGesture(int paramIdx, double normalized);
+  void EndNodeDrag();
 
   SmootherDisplayPalette mPalette;
   iplug::igraphics::IColor mAccent;
