@@ -113,8 +113,10 @@ TEST_F(ModuleEditorTest, TheModulesEditorShowsInTheHostWindowAndFollowsHostResiz
   PumpFrames();
   const unsigned long win = EditorWindow();
   ASSERT_NE(win, 0u);
-  // Background, and the grip lighter in the corner; fonts and logo come from inside the module.
-  EXPECT_EQ(PixelOnceDrawn(win, 400, 300, Rgb{10, 10, 10}), (Rgb{10, 10, 10}));
+  // Background, the central panel's margin, and the grip lighter in the corner; fonts and logo
+  // come from inside the module.
+  EXPECT_EQ(PixelOnceDrawn(win, 5, 300, Rgb{10, 10, 10}), (Rgb{10, 10, 10}));
+  EXPECT_EQ(PixelOnceDrawn(win, 20, 300, Rgb{20, 20, 20}), (Rgb{20, 20, 20}));
   EXPECT_GT(PixelOnceDrawn(win, 876, 624, Lighter).r, 15);
 
   ViewRect r(0, 0, 1320, 942);

@@ -107,7 +107,8 @@ TEST_F(PluginEditorTest, FirstOpeningStartsAtScaleOneWithTheFrameDrawn) {
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   ASSERT_TRUE(G().ReadPixels(px, w, h));
-  EXPECT_EQ(PixelAt(px, w, 400, 300), (Rgb{10, 10, 10}));
+  EXPECT_EQ(PixelAt(px, w, 5, 300), (Rgb{10, 10, 10}));
+  EXPECT_EQ(PixelAt(px, w, 20, 300), (Rgb{20, 20, 20}));  // the central panel's margin
   // The grip: the lower-right half of its square is lighter than the background.
   EXPECT_GT(PixelAt(px, w, 876, 624).r, 15);
   EXPECT_EQ(PixelAt(px, w, 868, 616), (Rgb{10, 10, 10}));

@@ -44,6 +44,14 @@ class ControlDrawingTest : public WindowedEditorTest {
     return static_cast<PillToggleControl*>(G().AttachControl(std::make_unique<PillToggleControl>(
         IRECT(x, y, x + 90, y + 24), param, "BYPASSED", "ACTIVE", kPillText, 1.f, accent, inverted)));
   }
+  // The controls under test alone over the plain background.
+  void SetUp() override {
+    WindowedEditorTest::SetUp();
+    if (IsSkipped())
+      return;
+    G().RemoveAllControls();
+    G().AttachPanelBackground(IColor(255, 10, 10, 10));
+  }
   RingKnobControl* Knob(const IRECT& r, int param, float anchor, float trackSize) {
     return static_cast<RingKnobControl*>(G().AttachControl(std::make_unique<RingKnobControl>(
         r, param, "", KnobStyle(kAccent), false, false, -135.f, 135.f, anchor, EDirection::Vertical, 4.0, trackSize, kTrack)));
