@@ -108,6 +108,12 @@ TEST_F(SmootherPanelPixelTest, ReadingShowsAsSpectrumAndCutAndTheDeltaViewAsWhat
   ExpectGrey(At(xPeak, display->DbToY(5.0)), Blend(bg, 250, 23), "spectrum area above 0 dB");
   ExpectGrey(At(xPeak, display->DbToY(-1.0)), Blend(bg, 250, 72), "cut area below 0 dB");
   ExpectGrey(At(xPeak, display->DbToY(-9.0)), bg, "below the cut");
+  // Where the band and both neighbours stay below 0 dB the outline leaves the 0 dB line alone:
+  // the row above the grid line shows at most the area's anti-aliased edge, no line.
+  const float zeroRow = std::round(display->DbToY(0.0)) - 1.f;
+  EXPECT_LE(At(xQuiet, zeroRow).r, Blend(bg, 250, 23) + 2) << "no outline where nothing stands out";
+  EXPECT_GT(At(xPeak, display->DbToY(-4.0)).r, Blend(bg, 250, 72) + 10) << "the cut's outline at its deepest";
+  EXPECT_GT(At(display->FreqToX(BandFreq(60)), display->DbToY(0.0) - 6.f).r, Blend(bg, 250, 23) - 3) << "spectrum at 150 Hz";
   SavePanel("smoother-panel.png");
 
   // DELTA: the area rises from the bottom edge, only where something is removed.

@@ -30,6 +30,7 @@ class SmootherStageEditorTest : public WindowedEditorTest {
     return out;
   }
   int& Selected() { return *plugin.GetSelectedNodeRef(); }
+  double Value(int paramIdx) { return plugin.GetParam(paramIdx)->Value(); }
 };
 
 TEST_F(SmootherStageEditorTest, ThePanelsControlsSitWhereTheLayoutPutsThem) {
@@ -74,6 +75,31 @@ TEST_F(SmootherStageEditorTest, SelectionAndDeltaOutliveTheEditor) {
   ClickAt(kDeltaLatchRect.MW(), kDeltaLatchRect.MH());
   EXPECT_FALSE(plugin.GetDeltaListening());
   SavePng("editor-smoother.png");
+}
+
+TEST_F(SmootherStageEditorTest, ANodeIsDraggedAndResetWithXEvents) {
+  SmootherDisplayControl& display = *All<SmootherDisplayControl>()[0];
+  float x = 0, y = 0;
+  display.NodeCentre(1, x, y);  // node 2 at its default, 12 dB
+  handler.calls.clear();
+  host.Motion(Win(), Px(x), Px(y));
+  host.Button(Win(), Px(x), Px(y), 1, true);
+  for (int step = 1; step <= 4; ++step)
+    host.Motion(Win(), Px(x), Px(y + 10.f * step), Button1Mask);
+  host.Button(Win(), Px(x), Px(y + 40.f), 1, false, Button1Mask);
+  Pump();
+  EXPECT_EQ(Selected(), 1);
+  EXPECT_LT(Value(kNode2Threshold), 12.0);
+  EXPECT_EQ(EditCalls(handler, kNode2Threshold).front(), "begin");
+  EXPECT_EQ(EditCalls(handler, kNode2Threshold).back(), "end");
+  // Two quick clicks on the handle where it now stands bring it back.
+  display.NodeCentre(1, x, y);
+  host.timeStep = 20;
+  host.Click(Win(), Px(x), Px(y));
+  host.Click(Win(), Px(x), Px(y));
+  host.timeStep = 1000;
+  Pump();
+  EXPECT_DOUBLE_EQ(Value(kNode2Threshold), plugin.GetParam(kNode2Threshold)->GetDefault());
 }
 
 }  // namespace
