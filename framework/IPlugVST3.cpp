@@ -244,7 +244,7 @@ tresult PLUGIN_API IPlugVST3::setState(IBStream* state) {
     if (state == nullptr)
       return kInvalidArgument;
     IByteChunk chunk;
-    char buffer[16384];
+    char buffer[16384]{};  // a stream that claims more than it wrote hands on zeros, not stack bytes
     for (;;) {
       int32 got = 0;
       const tresult r = state->read(buffer, static_cast<int32>(sizeof(buffer)), &got);
