@@ -48,6 +48,11 @@ protected:
     mPlugin->setComponentHandler(&mHandler);
     mGraphics = mPlugin->CreateGraphics();
     mPlugin->AttachGraphics(mGraphics.get());
+    // The real layout carries tagged controls of its own; here only the stand-ins may, so the
+    // layout is one untagged control.
+    mPlugin->mLayoutFunc = [](IGraphics* g) {
+      g->AttachControl(std::make_unique<IPanelControl>(IRECT(0, 0, 10, 10), IColor(255, 10, 10, 10)));
+    };
     mPlugin->LayoutUI(*mGraphics);
     mLaidOutControls = mGraphics->NControls();
   }
