@@ -20,6 +20,7 @@
 namespace smoother_panel {
 
 using elvarossine::plugin::SmootherAnalyzerReading;
+static_assert(kDisplayBands == elvarossine::plugin::kReadingBandCount, "one display point per analyzer band");
 
 struct SmootherDisplayPalette {
   iplug::igraphics::IColor background{255, 15, 15, 15};
