@@ -48,10 +48,10 @@ protected:
     mPlugin->setComponentHandler(&mHandler);
     mGraphics = mPlugin->CreateGraphics();
     mPlugin->AttachGraphics(mGraphics.get());
-    // The real layout carries tagged controls of its own; here only the stand-ins may, so the
-    // layout is one untagged control.
+    // The real layout is tested with the editor; here a plain background is all it builds, so the
+    // stand-in controls below are the only ones carrying the layout's tags and groups.
     mPlugin->mLayoutFunc = [](IGraphics* g) {
-      g->AttachControl(std::make_unique<IPanelControl>(IRECT(0, 0, 10, 10), IColor(255, 10, 10, 10)));
+      g->AttachControl(std::make_unique<IPanelControl>(IRECT(0, 0, 880, 628), IColor(255, 10, 10, 10)));
     };
     mPlugin->LayoutUI(*mGraphics);
     mLaidOutControls = mGraphics->NControls();
