@@ -56,6 +56,11 @@ public:
   // kernel; also keeps the largest cut for the CUT readout.
   elvarossine::plugin::SmootherAnalyzerReading GetSmootherAnalyzerReading();
   float GetSmootherCutDb() const { return mSmootherCutDb; }
+  // Editor state kept here so that it outlives every rebuild of the editor's controls: the
+  // node selected in the SMOOTHER panel and the DELTA latch (editor thread).
+  int* GetSelectedNodeRef() { return &mSelectedNode; }
+  bool GetDeltaListening() const { return mDeltaListening.load(std::memory_order_relaxed); }
+  void SetDeltaListening(bool on) { mDeltaListening.store(on, std::memory_order_relaxed); }
 
   // The plug-in state chunk (ElvarossineState.cpp), main thread: written for the host and the
   // preset files; read from startPos, returning the position after what was read (where the

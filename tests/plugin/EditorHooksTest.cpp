@@ -48,8 +48,8 @@ protected:
     mPlugin->setComponentHandler(&mHandler);
     mGraphics = mPlugin->CreateGraphics();
     mPlugin->AttachGraphics(mGraphics.get());
-    // The stand-ins below take the place of the editor's tagged controls, so the layout here
-    // carries none of its own.
+    // The real layout is tested with the editor; here a plain background is all it builds, so the
+    // stand-in controls below are the only ones carrying the layout's tags and groups.
     mPlugin->mLayoutFunc = [](IGraphics* g) {
       g->AttachControl(std::make_unique<IPanelControl>(IRECT(0, 0, 880, 628), IColor(255, 10, 10, 10)));
     };

@@ -205,6 +205,11 @@ TEST_F(SettingsMenuEditorTest, ChoosingAThemeRebuildsTheEditorInItsAccent) {
   ChooseWithMouse(1);  // "Red"
   EXPECT_EQ(HeaderDot(), (Rgb{233, 21, 90}));
   SavePng("settings-theme-red.png");
+
+  // Choosing the theme in force builds nothing.
+  Title()->SetTargetAndDrawRECTs(IRECT(28, 48, 100, 82));
+  ChooseWithMouse(1);
+  EXPECT_EQ(Title()->GetRECT(), IRECT(28, 48, 100, 82));
 }
 
 TEST_F(SettingsMenuEditorTest, ChoosingAWindowScaleResizesAtOnce) {
@@ -244,6 +249,12 @@ TEST_F(SettingsMenuEditorTest, TheUpdateSwitchWritesAndRemovesTheMarkerAndShowsT
   EXPECT_FLOAT_EQ(Title()->GetRECT().R, pill.L - 10.f);
   EXPECT_EQ(PixelAtBase(pill.L + 3.f, 62.f), (Rgb{252, 120, 92}));
   SavePng("settings-update-pill.png");
+
+  // A theme change builds a new pill, which shows the update on its first frame.
+  ChooseWithMouse(2);  // "Orange"
+  ASSERT_NE(UpdatePill(), nullptr);
+  EXPECT_EQ(UpdatePill()->GetPillRect(), pill);
+  EXPECT_FLOAT_EQ(Title()->GetRECT().R, pill.L - 10.f);
 
   ChooseWithMouse(13);
   ASSERT_TRUE(fs::exists(marker));
