@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/graphics/ITextControl.h"
 #include "tests/ui/PanelsEditorHarness.h"
 #include "tests/ui/PanelsProcessing.h"
 #include "ui/panels/LinkLockControl.h"
@@ -99,6 +100,23 @@ TEST_F(LimiterPanelEditorTest, MetersDrawTheirLevelsPeaksAndTheCeilingMarker) {
   const auto dash = f.At(out.L - 3.f, ceilingY);
   EXPECT_GT(dash.r, 100);  // a one-unit line across two pixel rows
   EXPECT_GT(dash.r, dash.b + 50);
+}
+
+TEST_F(LimiterPanelEditorTest, TheReductionScaleLabelsSitAtTheirMarks) {
+  const std::string minus = "\xE2\x88\x92";
+  std::vector<std::pair<std::string, float>> labels;
+  G().ForAllControls([&](IControl& c) {
+    auto* text = dynamic_cast<iplug::igraphics::ITextControl*>(&c);
+    if (text && c.GetRECT().L == 754.f && c.GetRECT().R == 784.f)
+      labels.emplace_back(text->GetStr(), c.GetRECT().MH());
+  });
+  const std::vector<std::pair<std::string, float>> want = {
+      {"0", 426.f}, {minus + "3", 452.25f}, {minus + "6", 478.5f}, {minus + "12", 531.f}};
+  EXPECT_EQ(labels, want);
+  EXPECT_EQ(Reduction().GetRECT(), kReductionMeterRect);
+  EXPECT_EQ(Output().GetRECT(), kOutputMeterRect);
+  EXPECT_TRUE(Reduction().GetIgnoreMouse());
+  EXPECT_TRUE(Output().GetIgnoreMouse());
 }
 
 TEST_F(LimiterPanelEditorTest, TheIdleWorkFeedsTheMetersFromTheProcessingChain) {
