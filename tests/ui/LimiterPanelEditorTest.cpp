@@ -100,6 +100,14 @@ TEST_F(LimiterPanelEditorTest, MetersDrawTheirLevelsPeaksAndTheCeilingMarker) {
   const auto dash = f.At(out.L - 3.f, ceilingY);
   EXPECT_GT(dash.r, 100);  // a one-unit line across two pixel rows
   EXPECT_GT(dash.r, dash.b + 50);
+
+  // At the bottom of the scale and below, neither bar nor peak line is drawn.
+  Output().Ballistics().shown = -30.f;
+  Output().Ballistics().peak = -30.f;
+  Output().SetDirty(false);
+  const Frame low = Render();
+  EXPECT_EQ(low.At(out.MW(), out.B - 1.f), low.At(out.MW(), out.MH()));
+  EXPECT_LT(Brightness(low.At(out.MW(), out.B - 1.f)), 40);
 }
 
 TEST_F(LimiterPanelEditorTest, TheReductionScaleLabelsSitAtTheirMarks) {
