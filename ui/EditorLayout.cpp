@@ -8,7 +8,7 @@
 #include "plugin/Elvarossine.h"
 #include "ui/ControlTag.h"
 #include "ui/SettingsMenu.h"
-#include "ui/StagePanelsLayout.h"
+#include "ui/StagePanels.h"
 #include "ui/UpdateMenuItems.h"
 #include "ui/controls/CornerScaleControl.h"
 #include "ui/controls/PillToggleControl.h"

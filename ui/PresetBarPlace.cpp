@@ -4,8 +4,6 @@
 
 namespace elvarossine::ui {
 
-// The preset bar (0, 0, 880, 32), with its style, its hooks on the plug-in's preset functions and
-// onSettings as its settings hook.
 void AttachPresetBarPlace(Elvarossine& plugin, iplug::igraphics::IGraphics& g,
                           std::function<void(const iplug::igraphics::IRECT&)> onSettings) {
   AttachPresetBar(plugin, g, std::move(onSettings));

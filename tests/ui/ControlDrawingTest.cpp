@@ -7,6 +7,7 @@
 #include "tests/ui/EditorTestSupport.h"
 #include "ui/controls/PillToggleControl.h"
 #include "ui/controls/RingKnobControl.h"
+#include "ui/controls/TypedCaptionControl.h"
 
 namespace elv_ui_test {
 namespace {
@@ -55,6 +56,16 @@ class ControlDrawingTest : public WindowedEditorTest {
   RingKnobControl* Knob(const IRECT& r, int param, float anchor, float trackSize) {
     return static_cast<RingKnobControl*>(G().AttachControl(std::make_unique<RingKnobControl>(
         r, param, "", KnobStyle(kAccent), false, false, -135.f, 135.f, anchor, EDirection::Vertical, 4.0, trackSize, kTrack)));
+  }
+  // The brightest red component inside a rectangle (text is drawn in shades of grey-white).
+  int Brightest(const IRECT& r) {
+    int w = 0, h = 0;
+    const auto px = Pixels(w, h);
+    int best = 0;
+    for (int y = Px(r.T); y < Px(r.B); ++y)
+      for (int x = Px(r.L); x < Px(r.R); ++x)
+        best = std::max(best, elv_test::PixelAt(px, w, x, y).r);
+    return best;
   }
   // A point on a knob's ring at an angle (degrees, 0 up, clockwise).
   Rgb RingPixel(const IRECT& r, float angle) {
@@ -120,6 +131,24 @@ TEST_F(ControlDrawingTest, RingKnobsDrawTheWholeTravelBehindTheValueArc) {
   EXPECT_EQ(RingPixel(noTrack, -90.f), (Rgb{10, 10, 10}));
   EXPECT_EQ(RingPixel(noTrack, 90.f), (Rgb{10, 10, 10}));
   SavePng("ring-knobs.png");
+}
+
+TEST_F(ControlDrawingTest, ACaptionBrightensWhileTheMouseIsOverIt) {
+  const IRECT r(589, 490, 649, 504);
+  G().AttachControl(std::make_unique<quistleden::controls::typed_value::TypedCaptionControl>(
+      r, kLimiterThreshold, IText(12.5f, IColor(107, 250, 250, 250), "Roboto-Regular"),
+      IText(12.5f, IColor(255, 250, 250, 250), "Roboto-Regular").WithTEColors(IColor(255, 30, 30, 30), COLOR_WHITE)));
+  G().EnableMouseOver(true);
+  Pump();
+  const int dim = Brightest(r);
+  host.Motion(Win(), Px(r.MW()), Px(r.MH()));
+  Pump();
+  const int lit = Brightest(r);
+  EXPECT_GT(dim, 60);
+  EXPECT_GT(lit, dim + 60);
+  host.Motion(Win(), Px(300), Px(300));
+  Pump();
+  EXPECT_EQ(Brightest(r), dim);
 }
 
 }  // namespace

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/graphics/IGraphics.h"
@@ -17,6 +23,7 @@
 #include "tests/framework/Vst3TestDoubles.h"
 #include "tests/graphics/FakeHost.h"
 #include "tests/graphics/PngWriter.h"
+#include "tests/presets/TestFolder.h"
 
 namespace elv_ui_test {
 
@@ -37,6 +44,63 @@ inline std::string ArtifactPath(const std::string& name) {
   std::filesystem::create_directories(p);
   return (p / name).string();
 }
+
+// Sets (or, with nullptr, removes) an environment variable for the object's lifetime.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : mName(name) {
+    if (const char* old = std::getenv(name))
+      mOld = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() {
+    if (mOld)
+      ::setenv(mName.c_str(), mOld->c_str(), 1);
+    else
+      ::unsetenv(mName.c_str());
+  }
+
+ private:
+  std::string mName;
+  std::optional<std::string> mOld;
+};
+
+// A stand-in for xdg-open found first on PATH: it writes each address it is given on a line of
+// its own into a file, so tests see what would have reached the browser.
+class FakeBrowser {
+ public:
+  FakeBrowser() {
+    {
+      std::ofstream script(mFolder / "xdg-open");
+      script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" << Log().string() << "'\n";
+    }
+    ::chmod((mFolder / "xdg-open").c_str(), 0755);
+  }
+  std::filesystem::path Log() const { return mFolder / "opened"; }
+  // The addresses opened so far, waiting (bounded, in steps of 10 ms) for the expected count.
+  std::vector<std::string> Opened(size_t expected, int maxSteps = 300) const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < maxSteps; ++i) {
+      lines.clear();
+      std::ifstream in(Log());
+      for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+      if (lines.size() >= expected)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return lines;
+  }
+
+ private:
+  elvarossine::presets::testing::TestFolder mFolder;
+  ScopedEnv mPath{"PATH", (mFolder.Path().string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")).c_str()};
+};
 
 // The plug-in as delegate of a graphics object without a window.
 class HeadlessEditorTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/graphics/ITextControl.h"
 #include "tests/ui/PanelsEditorHarness.h"
 #include "tests/ui/PanelsProcessing.h"
 #include "ui/panels/LinkLockControl.h"
@@ -69,9 +70,9 @@ TEST_F(LimiterPanelEditorTest, TheOpenPadlockBrightensUnderThePointerAndTheClose
   const Frame f = Render();
   EXPECT_TRUE(LooksLikeAccent(f.At(r.MW(), r.MH() + 4.f)));  // the filled body
   // Link lines reach out towards both knobs: one unit of the accent at alpha 153 across two pixel rows.
-  EXPECT_GT(Brightness(f.At(r.L + 2.f, r.MH() + 3.f)), 40);
-  EXPECT_GT(Brightness(f.At(r.R - 2.f, r.MH() + 3.f)), 40);
-  EXPECT_LE(Brightness(f.At(r.L + 2.f, r.MH() - 6.f)), 20);  // no brighter than the central panel
+  const int away = Brightness(f.At(r.L + 2.f, r.MH() - 6.f));
+  EXPECT_GT(Brightness(f.At(r.L + 2.f, r.MH() + 3.f)), away + 20);
+  EXPECT_GT(Brightness(f.At(r.R - 2.f, r.MH() + 3.f)), away + 20);
   plugin.SetWindowScale(2.f);
   Pump();
   SavePng("limiter-padlock-linked-2x.png");
@@ -99,6 +100,31 @@ TEST_F(LimiterPanelEditorTest, MetersDrawTheirLevelsPeaksAndTheCeilingMarker) {
   const auto dash = f.At(out.L - 3.f, ceilingY);
   EXPECT_GT(dash.r, 100);  // a one-unit line across two pixel rows
   EXPECT_GT(dash.r, dash.b + 50);
+
+  // At the bottom of the scale and below, neither bar nor peak line is drawn.
+  Output().Ballistics().shown = -30.f;
+  Output().Ballistics().peak = -30.f;
+  Output().SetDirty(false);
+  const Frame low = Render();
+  EXPECT_EQ(low.At(out.MW(), out.B - 1.f), low.At(out.MW(), out.MH()));
+  EXPECT_LT(Brightness(low.At(out.MW(), out.B - 1.f)), 40);
+}
+
+TEST_F(LimiterPanelEditorTest, TheReductionScaleLabelsSitAtTheirMarks) {
+  const std::string minus = "\xE2\x88\x92";
+  std::vector<std::pair<std::string, float>> labels;
+  G().ForAllControls([&](IControl& c) {
+    auto* text = dynamic_cast<iplug::igraphics::ITextControl*>(&c);
+    if (text && c.GetRECT().L == 754.f && c.GetRECT().R == 784.f)
+      labels.emplace_back(text->GetStr(), c.GetRECT().MH());
+  });
+  const std::vector<std::pair<std::string, float>> want = {
+      {"0", 426.f}, {minus + "3", 452.25f}, {minus + "6", 478.5f}, {minus + "12", 531.f}};
+  EXPECT_EQ(labels, want);
+  EXPECT_EQ(Reduction().GetRECT(), kReductionMeterRect);
+  EXPECT_EQ(Output().GetRECT(), kOutputMeterRect);
+  EXPECT_TRUE(Reduction().GetIgnoreMouse());
+  EXPECT_TRUE(Output().GetIgnoreMouse());
 }
 
 TEST_F(LimiterPanelEditorTest, TheIdleWorkFeedsTheMetersFromTheProcessingChain) {

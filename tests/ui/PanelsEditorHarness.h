@@ -91,7 +91,7 @@ class PanelsEditorTest : public ::testing::Test {
   // The editor layout may already hold these controls; attach them here only when it does not.
   void AttachPanelsUnlessBuilt() {
     if (!Find<quistleden::controls::PresetBarControl>())
-      elvarossine::ui::AttachPresetBar(plugin, G(), [this](const IRECT& r) { settingsOpenedAt.push_back(r); });
+      elvarossine::ui::AttachPresetBar(plugin, G(), nullptr);
     if (!G().GetControlWithTag(elvarossine::ui::kTagOutputMeter)) {
       const iplug::igraphics::IColor accent(255, 92, 200, 255);
       width_panel::AttachWidthPanel(plugin, G(), accent);
@@ -164,7 +164,6 @@ class PanelsEditorTest : public ::testing::Test {
   GestureLog gestures;
   Elvarossine plugin{iplug::InstanceInfo{}};
   Steinberg::IPlugView* view = nullptr;
-  std::vector<IRECT> settingsOpenedAt;
 };
 
 }  // namespace elv_panels_test

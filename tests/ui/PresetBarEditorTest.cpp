@@ -75,6 +75,68 @@ TEST_F(PresetBarEditorTest, TheMenuListsFactoryAndUserPresetsAndLoadsTheChosenRo
   EXPECT_TRUE(plugin.IsCurrentPresetFactory());
 }
 
+TEST_F(PresetBarEditorTest, LongNamesLoseWholeCharactersAndEndInAnEllipsis) {
+  const iplug::igraphics::IText text = elvarossine::ui::MakePresetBarStyle().mText;
+  const auto width = [&](const std::string& s) {
+    IRECT r(0, 0, 880, 32);
+    return G().MeasureText(text, s.c_str(), r);
+  };
+  const std::string ellipsis = "\xE2\x80\xA6";
+  // Shortening takes whole characters, however many bytes each has: what is left of the name
+  // always ends on a character boundary, and the result fits.
+  const std::string name = "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\xE2\x82\xAC caf\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC";
+  int shortened = 0;
+  for (float room = 12.f; room < width(name); room += 1.f) {
+    const std::string fitted = Bar().FitText(G(), text, name, room);
+    ASSERT_GE(fitted.size(), ellipsis.size());
+    ASSERT_EQ(fitted.substr(fitted.size() - ellipsis.size()), ellipsis) << room;
+    const std::string kept = fitted.substr(0, fitted.size() - ellipsis.size());
+    ASSERT_EQ(name.compare(0, kept.size(), kept), 0) << room;
+    EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80) << room;
+    EXPECT_LE(width(fitted), room) << room;
+    shortened += !kept.empty();
+  }
+  EXPECT_GT(shortened, 10);
+  EXPECT_EQ(Bar().FitText(G(), text, "Fits", 200.f), "Fits");
+  EXPECT_EQ(Bar().FitText(G(), text, "Nothing fits here", 1.f), ellipsis);
+
+  // One name-width pair is remembered: a change of width below half a unit keeps the result.
+  const std::string longName = "A rather long preset name for the field";
+  const std::string at100 = Bar().FitText(G(), text, longName, 100.f);
+  const iplug::igraphics::IText big = text.WithSize(22.f);
+  EXPECT_EQ(Bar().FitText(G(), big, longName, 100.4f), at100);
+  EXPECT_NE(Bar().FitText(G(), big, longName, 100.5f), at100);
+}
+
+TEST_F(PresetBarEditorTest, WithoutAPresetOnlySaveAsShowsAHover) {
+  ASSERT_EQ(plugin.GetCurrentPresetName(), "");
+  const auto inside = [&](int part) {
+    const IRECT r = Part(part);
+    return std::pair<float, float>(r.L + 4.f, r.T + 3.f);  // inside the button, clear of its label
+  };
+  for (int part : {PresetBarControl::kPartSave, PresetBarControl::kPartDelete, PresetBarControl::kPartSaveAs}) {
+    const auto [x, y] = inside(part);
+    Move(600.f, 16.f);
+    const auto rest = Render().At(x, y);
+    Move(Part(part).MW(), Part(part).MH());
+    const auto hover = Render().At(x, y);
+    if (part == PresetBarControl::kPartSaveAs)
+      EXPECT_GT(hover.r, rest.r) << part;
+    else
+      EXPECT_EQ(hover, rest) << part;
+  }
+}
+
+TEST_F(PresetBarEditorTest, TheSettingsButtonOpensTheSettingsMenu) {
+  const IRECT button = Part(PresetBarControl::kPartSettings);
+  ASSERT_FALSE(button.Empty());
+  EXPECT_NEAR(button.R - 0.27f * button.W(), 852.f, 0.01f);  // the icon ends at the right margin
+  ClickPart(PresetBarControl::kPartSettings);
+  EXPECT_TRUE(G().IsPopupMenuOpen());
+  Key(XK_Escape);
+  EXPECT_FALSE(G().IsPopupMenuOpen());
+}
+
 TEST_F(PresetBarEditorTest, ArrowsStepThroughTheListWithWrapAround) {
   ClickPart(PresetBarControl::kPartNext);
   EXPECT_EQ(plugin.GetCurrentPresetName(), "Live vocals");

@@ -140,6 +140,20 @@ TEST(PresetBarStepTest, StepsWrapAroundAndStartFromTheEndsWithoutACurrentPreset)
   }
 }
 
+TEST(PresetBarStepTest, QuickSecondPressesOnTheArrowsStepAgainButNeverDelete) {
+  FakePresets p;
+  p.user = {"Mine"};
+  p.current = "Mine";
+  PresetBarControl bar = MakeBar(p);
+  const auto parts = bar.LayoutParts();
+  Press(bar, parts[PresetBarControl::kPartDelete]);
+  bar.OnMouseDblClick(parts[PresetBarControl::kPartDelete].MW(), 16.f, IMouseMod(true));
+  EXPECT_TRUE(p.log.empty());
+  bar.OnMouseDown(parts[PresetBarControl::kPartNext].MW(), 16.f, IMouseMod(true));
+  bar.OnMouseDblClick(parts[PresetBarControl::kPartNext].MW(), 16.f, IMouseMod(true));
+  EXPECT_EQ(p.log, (std::vector<std::string>{"factory:Live vocals", "factory:Mixbus, smooth top end"}));
+}
+
 TEST(PresetBarStepTest, WithNoPresetsAtAllNothingLoads) {
   FakePresets p;
   p.factory.clear();

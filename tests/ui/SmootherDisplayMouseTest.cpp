@@ -93,6 +93,15 @@ TEST_F(SmootherDisplayMouseTest, DraggingIsPinnedToTheRangesAndStepsTheThreshold
   EXPECT_EQ(Calls().back(), E(kNode4Threshold));
 }
 
+TEST_F(SmootherDisplayMouseTest, AGestureOpenWhenTheEditorGoesIsEnded) {
+  float x = 0, y = 0;
+  Centre(2, x, y);
+  Press(x, y, IMouseMod(true, false, false, false, true));
+  Move(x, y - 10.f, IMouseMod(true, false, false, false, true));
+  g->RemoveAllControls();
+  EXPECT_EQ(Calls(), (Strings{B(kNode3Q), S(kNode3Q), E(kNode3Q)}));
+}
+
 TEST_F(SmootherDisplayMouseTest, ModifiersChooseQDepthOrTheOnSwitch) {
   struct Case {
     IMouseMod mod;

@@ -18,7 +18,7 @@ namespace elv_ui_test {
 
 using namespace iplug::igraphics;
 
-struct ReleasePlugin {
+struct ReleaseSmootherTestPlugin {
   void operator()(Elvarossine* plugin) const { plugin->release(); }
 };
 
@@ -84,7 +84,7 @@ class SmootherPanelFixture : public ::testing::Test {
   }
 
   testing_vst3::RecordingHandler handler;
-  std::unique_ptr<Elvarossine, ReleasePlugin> plugin{new Elvarossine(iplug::InstanceInfo{})};
+  std::unique_ptr<Elvarossine, ReleaseSmootherTestPlugin> plugin{new Elvarossine(iplug::InstanceInfo{})};
   std::unique_ptr<IGraphics> g = MakeGraphics(*plugin, 880, 628);
 };
 

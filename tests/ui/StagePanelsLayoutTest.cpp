@@ -18,7 +18,7 @@
 #include "ui/controls/PillToggleControl.h"
 #include "ui/controls/RingKnobControl.h"
 #include "ui/ControlTag.h"
-#include "ui/StagePanelsLayout.h"
+#include "ui/StagePanels.h"
 
 namespace {
 

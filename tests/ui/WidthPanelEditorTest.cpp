@@ -1,6 +1,7 @@
 // The WIDTH panel's mode switch and decided-mode readout in the open editor: clicks as host
 // gestures, the selected segment's look and the status texts.
 #include <algorithm>
+#include <cstdlib>
 
 #include "dsp/WidthSettings.h"
 #include "tests/ui/PanelsEditorHarness.h"
@@ -85,6 +86,28 @@ TEST_F(WidthPanelEditorTest, SegmentsSitAtTheirPlacesAndClicksChooseTheModeInOne
   const auto on = f.At(480.f, 479.f);
   const auto off = f.At(480.f, 447.f);
   EXPECT_GT(on.b, off.b + 20);
+}
+
+TEST_F(WidthPanelEditorTest, AThemeChangeGivesTheSelectedSegmentTheNewAccent) {
+  // The selected segment's fill: the accent at alpha 56 over the panel beneath.
+  const auto fillMatches = [&](const iplug::igraphics::IColor& accent) {
+    const Frame f = Render();
+    const IRECT on = Switch().SegmentRect(Switch().SelectedSegment());
+    const IRECT off = Switch().SegmentRect((Switch().SelectedSegment() + 1) % 3);
+    const auto under = f.At(off.L + 14.f, off.MH());
+    const auto got = f.At(on.L + 14.f, on.MH());
+    const float a = 56.f / 255.f;
+    const auto near = [&](int g, int want, int bg) { return std::abs(g - static_cast<int>(a * want + (1 - a) * bg)) <= 6; };
+    return near(got.r, accent.R, under.r) && near(got.g, accent.G, under.g) && near(got.b, accent.B, under.b);
+  };
+  const iplug::igraphics::IColor before = plugin.GetAccentColor(255);
+  EXPECT_TRUE(fillMatches(before));
+  plugin.SetThemeIndex((plugin.GetThemeIndex() + 1) % 5);
+  Pump();
+  const iplug::igraphics::IColor after = plugin.GetAccentColor(255);
+  ASSERT_FALSE(after == before);
+  EXPECT_TRUE(fillMatches(after));
+  SavePng("width-theme-changed.png");
 }
 
 TEST_F(WidthPanelEditorTest, TheSwitchFollowsTheParameterFromTheHost) {

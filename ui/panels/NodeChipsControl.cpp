@@ -7,9 +7,19 @@ namespace smoother_panel {
 
 using namespace iplug::igraphics;
 
+namespace {
+// Room around the strip for the selection ring (1 px out, 1 px wide, anti-aliased).
+constexpr float kRingMargin = 2.f;
+}  // namespace
+
+NodeChipsControl::NodeChipsControl(const IRECT& bounds, int firstParam, int* selected)
+    : NodeControl(bounds.GetPadded(kRingMargin), firstParam, selected), mChipArea(bounds) {
+  mTargetRECT = bounds;
+}
+
 IRECT NodeChipsControl::ChipRect(int chip) const {
-  const float left = mRECT.L + kChipPitch * static_cast<float>(chip);
-  return IRECT(left, mRECT.T, left + kChipWidth, mRECT.B);
+  const float left = mChipArea.L + kChipPitch * static_cast<float>(chip);
+  return IRECT(left, mChipArea.T, left + kChipWidth, mChipArea.B);
 }
 
 std::string NodeChipsControl::ChipLabel(double hz) {
@@ -38,7 +48,7 @@ void NodeChipsControl::OnMouseDown(float x, float y, const IMouseMod& /*mod*/) {
 }
 
 void NodeChipsControl::Draw(IGraphics& g) {
-  const float radius = mRECT.H() / 2.f;
+  const float radius = mChipArea.H() / 2.f;
   const int selected = GetSelectedNode();
   for (int i = 0; i < kNodeCount; ++i) {
     const IRECT chip = ChipRect(i);

@@ -14,7 +14,9 @@ class NodeChipsControl : public NodeControl {
   static constexpr float kChipWidth = 44.f;
   static constexpr float kChipPitch = 50.f;
 
-  using NodeControl::NodeControl;
+  // bounds: the strip of six chips, which is also where the control takes the mouse; it draws
+  // into a slightly larger area so that the selected chip's outer ring is not cut off.
+  NodeChipsControl(const iplug::igraphics::IRECT& bounds, int firstParam, int* selected);
 
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
   void Draw(iplug::igraphics::IGraphics& g) override;
@@ -29,6 +31,9 @@ class NodeChipsControl : public NodeControl {
   iplug::igraphics::IColor mSelectionRing{255, 250, 250, 250};
   iplug::igraphics::IColor mOnTextColor{255, 250, 250, 250};
   iplug::igraphics::IColor mOffTextColor{107, 250, 250, 250};
+
+ private:
+  iplug::igraphics::IRECT mChipArea;
 };
 
 }  // namespace smoother_panel

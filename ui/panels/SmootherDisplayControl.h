@@ -20,6 +20,7 @@
 namespace smoother_panel {
 
 using elvarossine::plugin::SmootherAnalyzerReading;
+static_assert(kDisplayBands == elvarossine::plugin::kReadingBandCount, "one display point per analyzer band");
 
 struct SmootherDisplayPalette {
   iplug::igraphics::IColor background{255, 15, 15, 15};
@@ -56,6 +57,9 @@ class SmootherDisplayControl : public NodeControl {
   SmootherDisplayControl(const iplug::igraphics::IRECT& bounds, int firstParam, const iplug::igraphics::IColor& accent,
                          const iplug::igraphics::IText& labelText, const iplug::igraphics::IText& numberText, int* selected,
                          ReadingHook readingHook, DeltaHook deltaHook);
+  // A gesture still open when the editor goes (closed or rebuilt mid-drag) is ended, so the host
+  // is never left with a parameter held.
+  ~SmootherDisplayControl() override;
 
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
   void OnMouseUp(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
@@ -102,6 +106,7 @@ class SmootherDisplayControl : public NodeControl {
   void DrawNodeHandles(iplug::igraphics::IGraphics& g);
   void DrawReadoutBox(iplug::igraphics::IGraphics& g);
   void SendGesture(int paramIdx, double normalized);
+  void EndNodeDrag();
 
   SmootherDisplayPalette mPalette;
   iplug::igraphics::IColor mAccent;

@@ -160,7 +160,11 @@ void SmootherDisplayControl::OnMouseDrag(float x, float y, float /*dX*/, float /
   }
 }
 
-void SmootherDisplayControl::OnMouseUp(float /*x*/, float /*y*/, const IMouseMod& /*mod*/) {
+SmootherDisplayControl::~SmootherDisplayControl() { EndNodeDrag(); }
+
+void SmootherDisplayControl::OnMouseUp(float /*x*/, float /*y*/, const IMouseMod& /*mod*/) { EndNodeDrag(); }
+
+void SmootherDisplayControl::EndNodeDrag() {
   if (mDragKind == kDragNone)
     return;
   int params[2] = {-1, -1};

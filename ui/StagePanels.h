@@ -1,0 +1,28 @@
+// The three stage panels inside the central panel: SMOOTHER across the top, WIDTH and LIMITER
+// below it, the dividers between them and the shades that dim a stage while it is off.
+#pragma once
+
+#include "framework/graphics/IGraphics.h"
+
+class Elvarossine;
+
+namespace elvarossine::ui {
+
+inline constexpr iplug::igraphics::IColor kDividerColor{18, 250, 250, 250};
+inline constexpr iplug::igraphics::IRECT kStageDividers[] = {
+    {28.f, 372.f, 852.f, 373.f},   // below SMOOTHER
+    {352.f, 384.f, 353.f, 562.f},  // left of WIDTH
+    {556.f, 384.f, 557.f, 562.f},  // left of LIMITER
+};
+
+// Attaches every stage panel in drawing order; the accent is read once for all of them.
+void BuildPanels(Elvarossine& plugin, iplug::igraphics::IGraphics& g);
+
+// The parts BuildPanels attaches in this order. Each stage's owner fills its own.
+void BuildSmootherStage(Elvarossine& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
+void AttachStageDividers(iplug::igraphics::IGraphics& g);
+void BuildLimiterStage(Elvarossine& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
+void BuildWidthStage(Elvarossine& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
+void AttachStageShades(Elvarossine& plugin, iplug::igraphics::IGraphics& g);
+
+}  // namespace elvarossine::ui
