@@ -1,6 +1,6 @@
 // The stage panels as the editor builds them: shades and the TRUE PEAK label from the values at
-// build time and afterwards through the parameter hook, whatever moved the value; the texts of
-// the panels at their places.
+// build time and afterwards through the parameter hook, whatever moved the value; knobs, pills
+// and captions bound to their parameters; texts at their places; rebuilds after a theme change.
 
 #include <gtest/gtest.h>
 
@@ -206,9 +206,6 @@ TEST_F(StagePanelsTest, TitlesKnobNamesAndMeterScaleSitAtTheirPlaces) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(StagePanelsTest, ABuildTakesTheLinkReferencesFromTheValuesOnScreen) {
   HostSets(kLimiterLink, 1);
@@ -219,10 +216,6 @@ TEST_F(StagePanelsTest, ABuildTakesTheLinkReferencesFromTheValuesOnScreen) {
   EditorSets(kLimiterCeiling, -3.0);
   EXPECT_DOUBLE_EQ(plugin.GetParam(kLimiterThreshold)->Value(), -8.0);
 }
-
-}  // namespace
-
-namespace {
 
 using elv_ui_test::EditCalls;
 
@@ -360,9 +353,6 @@ TEST_F(StagePanelsTest, DimmedControlsStayUsableThroughTheirShades) {
   EXPECT_GT(plugin.GetParam(kLimiterCeiling)->GetNormalized(), before);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(StagePanelsTest, ARebuildKeepsTheSelectedNodeAndTheDeltaLatch) {
   Build();
@@ -396,9 +386,6 @@ TEST_F(StagePanelsTest, KnobArcsAndPillsTakeTheThemeAccentOfTheBuild) {
   EXPECT_EQ(knobs, 7);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(StagePanelsTest, ValuesTypedIntoTheKnobCaptionsReachTheirParameters) {
   Build();
@@ -430,9 +417,6 @@ TEST_F(StagePanelsTest, ValuesTypedIntoTheKnobCaptionsReachTheirParameters) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(StagePanelsTest, AThemeChangeRebuildsThePanelsFromTheCurrentValues) {
   // The editor as the plug-in lays it out, rebuilt by the idle work after a theme change.
