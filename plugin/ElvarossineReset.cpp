@@ -63,7 +63,7 @@ void Elvarossine::OnReset() {
   const int latency = (applied.mHiQuality || applied.mTruePeak) ? mLimiterLatency.load(std::memory_order_relaxed) : 0;
   if (latency != GetLatency()) {
     iplug::IPlugProcessor::SetLatency(latency);
-    mLatencyRecheck = true;
+    mLatencyRecheck.store(true, std::memory_order_relaxed);
   }
 
   mAnalyzerFeed.SetBandTable(elvarossine::plugin::BuildAnalyzerBandTable(sr));
