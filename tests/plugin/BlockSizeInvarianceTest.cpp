@@ -36,7 +36,7 @@ template <typename Sample>
 std::vector<std::vector<double>> Render(const std::vector<int>& sizes, int32 sampleSize) {
   PlugHandle<Elvarossine> plug(new Elvarossine(iplug::InstanceInfo{}));
   EXPECT_EQ(static_cast<IComponent*>(plug.get())->initialize(nullptr), kResultOk);
-  auto setup = MakeSetup(48000.0, sampleSize, kRealtime, kMaxBlockAnnounced);
+  auto setup = MakeSetup(48000.0, sampleSize, kOffline, kMaxBlockAnnounced);
   EXPECT_EQ(static_cast<IAudioProcessor*>(plug.get())->setupProcessing(setup), kResultOk);
   EXPECT_EQ(static_cast<IComponent*>(plug.get())->setActive(true), kResultOk);
   EXPECT_EQ(static_cast<IAudioProcessor*>(plug.get())->setProcessing(true), kResultOk);
@@ -64,6 +64,8 @@ std::vector<std::vector<double>> Render(const std::vector<int>& sizes, int32 sam
     const int n = std::min(sizes[b % sizes.size()], kSignalLength - at);
     ProcessBlockData<Sample> block(2, 2, std::max(n, 1));
     block.data.numSamples = n;
+    // Offline, so that a stall of the test machine never counts as a pause that resets the stages.
+    block.data.processMode = kOffline;
     for (int c = 0; c < 2; ++c)
       for (int i = 0; i < n; ++i)
         block.In(c)[static_cast<size_t>(i)] = static_cast<Sample>(signal[static_cast<size_t>(c)][static_cast<size_t>(at + i)]);

@@ -29,7 +29,7 @@ protected:
 
   void Prepare() {
     ASSERT_EQ(static_cast<IComponent*>(plug.get())->initialize(nullptr), kResultOk);
-    auto setup = MakeSetup(48000.0);
+    auto setup = MakeSetup(48000.0, kSample64, kOffline);
     ASSERT_EQ(static_cast<IAudioProcessor*>(plug.get())->setupProcessing(setup), kResultOk);
     ASSERT_EQ(static_cast<IComponent*>(plug.get())->setActive(true), kResultOk);
     ASSERT_EQ(static_cast<IAudioProcessor*>(plug.get())->setProcessing(true), kResultOk);
@@ -41,6 +41,8 @@ protected:
       for (size_t i = 0; i < block.Out(0).size(); ++i)
         block.In(c)[i] = 0.4 * std::sin(0.03 * static_cast<double>(start + static_cast<int>(i)) + 0.7 * c);
     block.data.inputParameterChanges = changes;
+    // Offline, so that a stall of the test machine never counts as a pause that resets the stages.
+    block.data.processMode = kOffline;
     ASSERT_EQ(static_cast<IAudioProcessor*>(plug.get())->process(block.data), kResultOk);
   }
 
@@ -69,6 +71,7 @@ TEST_P(UnguardedNonFiniteInput, TheChainSoundsAgainOnceTheSampleHasPassed) {
       block.In(c)[i] = 0.0;
   block.In(0)[100] = tc.badSample;
   block.data.inputParameterChanges = nullptr;
+  block.data.processMode = kOffline;
   ASSERT_EQ(static_cast<IAudioProcessor*>(plug.get())->process(block.data), kResultOk);
 
   // A second later (well past every look-ahead, filter and listening window) all is normal.
