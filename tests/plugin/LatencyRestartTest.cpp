@@ -79,6 +79,30 @@ TEST_P(LatencyRestartTest, TheHostsRestartSettlesOnTheNewLatencyWithoutABlockInB
   EXPECT_EQ(LatencyRestarts(), 2);
 }
 
+TEST_P(LatencyRestartTest, TheHostsRestartSettlesWhileTheHostBypassKeepsTheChainFromRunning) {
+  // Blocks keep coming, but with the host bypass on none of them reaches the chain.
+  Start();
+  mPlugin->setParamNormalized(iplug::kHostBypassParamId, 1.0);
+  const auto block = [&] {
+    ProcessBlockData<double> data(2, 2, 256);
+    ASSERT_EQ(Processor()->process(data.data), kResultOk);
+  };
+  block();
+  mPlugin->OnIdle();
+  mHandler.calls.clear();
+
+  HostSets(GetParam(), 1.0);
+  block();
+  mPlugin->OnIdle();
+  for (int round = 0; round < 3; ++round) {
+    HostRestarts();
+    block();
+    mPlugin->OnIdle();
+  }
+  EXPECT_EQ(LatencyRestarts(), 1);
+  EXPECT_EQ(Processor()->getLatencySamples(), 72u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Switches, LatencyRestartTest, ::testing::Values(kLimiterHiQuality, kLimiterTruePeak),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return info.param == kLimiterHiQuality ? std::string("HiQuality") : std::string("TruePeak");
