@@ -233,7 +233,11 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
         z2 = 0.0;
         mDecorrelatorRunning = true;
       }
+      // The rings and the filter feed back on themselves: a sample that is not a finite float
+      // would stay in them for good, so it enters as silence.
       float x = static_cast<float>(mid);
+      if (!std::isfinite(x))
+        x = 0.0f;
 #pragma GCC unroll 4
       for (int k = 0; k < kAllPassStages; ++k)
       {

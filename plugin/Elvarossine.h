@@ -27,6 +27,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ElvarossineTestAccess;
@@ -55,6 +56,11 @@ public:
   // kernel; also keeps the largest cut for the CUT readout.
   elvarossine::plugin::SmootherAnalyzerReading GetSmootherAnalyzerReading();
   float GetSmootherCutDb() const { return mSmootherCutDb; }
+  // Editor state kept here so that it outlives every rebuild of the editor's controls: the
+  // node selected in the SMOOTHER panel and the DELTA latch (editor thread).
+  int* GetSelectedNodeRef() { return &mSelectedNode; }
+  bool GetDeltaListening() const { return mDeltaListening.load(std::memory_order_relaxed); }
+  void SetDeltaListening(bool on) { mDeltaListening.store(on, std::memory_order_relaxed); }
 
   // The plug-in state chunk (ElvarossineState.cpp), main thread: written for the host and the
   // preset files; read from startPos, returning the position after what was read (where the
@@ -123,11 +129,17 @@ public:
   // Every parameter's value in its own units, in parameter order.
   std::vector<double> GetParamValues() const;
 
+  // Main thread: the WIDTH panel's status, a dim first part and a bright second part.
+  std::pair<std::string, std::string> GetWidthStatusText() const;
+
   // Main thread, after every parameter change from any source: keeps the limiter link.
   void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
   // Main thread: sets a parameter (in its own units) from the plug-in's own code; the host is
   // told of the value but no gesture is opened.
   void SetParamFromPlugin(int paramIdx, double value);
+  // Main thread: the link's references become the current Threshold and Ceiling (also when the
+  // editor is built, so that the first linked move starts from the values on screen).
+  void TakeLimiterLinkReferences();
   // Main thread, every 20 ms from the framework's idle timer (ElvarossineIdle.cpp).
   void OnIdle() override;
 
@@ -150,7 +162,6 @@ private:
   // Limiter Threshold/Ceiling link (ElvarossineLimiterLink.cpp): an editor change of either one
   // moves the other by the same amount.
   void ApplyLimiterLink(int paramIdx);
-  void TakeLimiterLinkReferences();
 
   // Steps of the idle work.
   friend class ElvarossineIdleTestAccess;
@@ -159,6 +170,8 @@ private:
   void UpdateTrackTitle();
   void UpdatePresetModifiedMark();
   void ReportLatencyChange();
+  // Hands the meter maxima the audio thread raised to the editor's limiter meters.
+  void FeedLimiterMeters();
   void UpdateStatusLine();
 
   // Construction: the make-graphics and layout hooks.

@@ -48,6 +48,7 @@ void Elvarossine::OnIdle() {
     mStageResetRequested.store(true, std::memory_order_relaxed);
   ReportLatencyChange();
   UpdateStatusLine();
+  FeedLimiterMeters();
 }
 
 void Elvarossine::RebuildEditorIfRequested() {

@@ -1,6 +1,7 @@
 // Loading, saving and deleting presets, and the preset bookkeeping accessors.
 // Everything here runs on the host's main thread.
 
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -26,6 +27,8 @@ constexpr const char* kDeleteCaption = "Delete preset";
 constexpr const char* kLoadFailure = "Could not load the preset: ";
 constexpr const char* kSaveFailure = "Could not save the preset: ";
 constexpr const char* kDeleteFailure = "Could not delete the preset: ";
+// Scales closer than this to the current one are not worth a resize.
+constexpr float kPresetScaleTolerance = 0.01f;
 
 bool StartsWithStateMagic(const std::vector<std::uint8_t>& state)
 {
@@ -150,6 +153,14 @@ void Elvarossine::ApplyPreset(const PresetEntry& entry, bool isFactory)
     for (int i = 0; i < kNumParams; ++i)
         EndInformHostOfParamChange(i);
     SendCurrentParamValuesFromDelegate();
+
+    // A user preset brings back the window scale it was saved at; factory presets leave the
+    // window alone.
+    if (!isFactory && mStoredEditorWidth > 0) {
+        const float stored = static_cast<float>(mStoredEditorWidth) / static_cast<float>(elvarossine::plugin::kEditorWidth);
+        if (std::abs(stored - GetWindowScale()) > kPresetScaleTolerance)
+            SetWindowScale(stored);
+    }
 
     {
         std::lock_guard<std::mutex> lock(mPresetMutex);

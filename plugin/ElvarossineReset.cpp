@@ -53,12 +53,17 @@ void Elvarossine::OnReset() {
   // The look-ahead is the latency while the settings the limiter last applied ask for it,
   // whether the limiter stage is on or off. This may run on the audio thread, so the value is
   // only stored here; the next idle tick on the main thread tells the host.
+  // A look-ahead switched while no blocks run has not reached the limiter yet: without these
+  // settings the host's restart after the report would bring back the old latency, and the next
+  // idle tick would report the new one again, restart after restart. The limiter takes the
+  // change through its own restart in the next block, as it would have there anyway.
+  mLimiter.ApplySettings(GetLimiterSettings());
   mLimiterLatency.store(mLimiter.GetLookAhead(), std::memory_order_relaxed);
   const elvarossine::dsp::LimiterSettings& applied = mLimiter.GetSettings();
   const int latency = (applied.mHiQuality || applied.mTruePeak) ? mLimiterLatency.load(std::memory_order_relaxed) : 0;
   if (latency != GetLatency()) {
     iplug::IPlugProcessor::SetLatency(latency);
-    mLatencyRecheck = true;
+    mLatencyRecheck.store(true, std::memory_order_relaxed);
   }
 
   mAnalyzerFeed.SetBandTable(elvarossine::plugin::BuildAnalyzerBandTable(sr));

@@ -825,17 +825,18 @@ IControl* IGraphics::GetMouseControl(float x, float y) const {
   return nullptr;
 }
 
-void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
+IControl* IGraphics::PressControlAt(float x, float y, const IMouseMod& mod) {
   mLastX = x;
   mLastY = y;
   if (mOverlay) {
     MarkOverlayDirty();
     FinishOverlayAction(mOverlay->OnMouseDown(x, y, mod));
-    return;
+    return nullptr;
   }
   IControl* c = GetMouseControl(x, y);
   if (!c)
-    return;
+    return nullptr;
+  // The pressed control keeps the mouse, and its parameters are one host gesture, until release.
   mCapture = c;
   for (int v = 0; v < c->NVals(); ++v) {
     const int p = c->GetParamIdx(v);
@@ -844,29 +845,17 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
       mGestureParams.push_back(p);
     }
   }
-  c->OnMouseDown(x, y, mod);
+  return c;
+}
+
+void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
+  if (IControl* c = PressControlAt(x, y, mod))
+    c->OnMouseDown(x, y, mod);
 }
 
 void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
-  mLastX = x;
-  mLastY = y;
-  if (mOverlay) {
-    MarkOverlayDirty();
-    FinishOverlayAction(mOverlay->OnMouseDown(x, y, mod));
-    return;
-  }
-  IControl* c = GetMouseControl(x, y);
-  if (!c)
-    return;
-  mCapture = c;
-  for (int v = 0; v < c->NVals(); ++v) {
-    const int p = c->GetParamIdx(v);
-    if (p >= 0 && p < mDelegate.NParams()) {
-      mDelegate.BeginInformHostOfParamChangeFromUI(p);
-      mGestureParams.push_back(p);
-    }
-  }
-  c->OnMouseDblClick(x, y, mod);
+  if (IControl* c = PressControlAt(x, y, mod))
+    c->OnMouseDblClick(x, y, mod);
 }
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {

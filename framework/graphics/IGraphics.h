@@ -187,6 +187,9 @@ class IGraphics {
   struct FontEntry;
   struct SvgImage;
 
+  // A press or double click: hands it to an open overlay, else captures the control under the
+  // point and begins its parameters' gesture. Returns the control, or null when none takes it.
+  IControl* PressControlAt(float x, float y, const IMouseMod& mod);
   void OnContextCreated(NVGcontext* vg);
   void OnContextDestroyed();
   void SetOverlay(std::unique_ptr<IGraphicsOverlay> overlay);

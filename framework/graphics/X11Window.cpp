@@ -1,6 +1,8 @@
 #include "framework/graphics/X11Window.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -360,8 +362,11 @@ float X11Window::ScreenScaleFromXft() {
       char* type = nullptr;
       XrmValue value;
       if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
-        const double dpi = std::strtod(value.addr, nullptr);
-        if (dpi > 0.0)
+        // Hosts set the process locale; the resource is written with a decimal point whatever it is.
+        double dpi = 0.0;
+        const char* text = value.addr;
+        std::from_chars(text, text + std::strlen(text), dpi);
+        if (std::isfinite(dpi) && dpi > 0.0)
           scale = static_cast<float>(dpi / 96.0);
       }
       XrmDestroyDatabase(db);

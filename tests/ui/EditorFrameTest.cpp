@@ -125,7 +125,7 @@ TEST_F(EditorFrameTest, TheWholeFrameLooksRight) {
   Pump();
   // Background, central panel, and the grip in the corner.
   EXPECT_EQ(PixelAtBase(5, 300), (Rgb{10, 10, 10}));
-  EXPECT_EQ(PixelAtBase(400, 200), (Rgb{20, 20, 20}));
+  EXPECT_EQ(PixelAtBase(20, 300), (Rgb{20, 20, 20}));  // beside the SMOOTHER display
   SavePng("editor-frame.png");
   plugin.SetWindowScale(1.5f);
   Pump();

@@ -1,0 +1,257 @@
+// Construction, geometry and drawing of the smoother display; the mouse is in
+// SmootherDisplayMouse.cpp.
+#include "ui/panels/SmootherDisplayControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "framework/IParam.h"
+#include "framework/NumberText.h"
+#include "framework/graphics/IGraphics.h"
+#include "framework/graphics/IGraphicsDelegate.h"
+
+namespace smoother_panel {
+
+using namespace iplug::igraphics;
+using elvarossine::dsp::SmootherNode;
+
+namespace {
+
+constexpr const char* kMinusSign = "\xE2\x88\x92";
+constexpr double kGridFreqs[] = {50, 100, 200, 500, 1000, 2000, 5000, 10000};
+constexpr int kGridDbs[] = {12, 9, 6, 3, 0, -2, -6, -12, -20};
+// Neutral threshold of a node and the floor of the target curve, dB.
+constexpr float kNeutralThresholdDb = 12.f;
+constexpr float kTargetFloorDb = -6.f;
+// What the DELTA view shows where nothing is removed: 100 dB below the prominence.
+constexpr double kDeltaFloorGain = 0.00001;
+
+float PixelCentre(float v) { return std::round(v) + 0.5f; }
+
+// Draws one path over the display points, leaving out the points that shown() rejects;
+// a point after a left-out one starts a new sub-path.
+template <typename Shown, typename YOf>
+void StrokePoints(IGraphics& g, const SmootherDisplayControl& c, Shown shown, YOf yOf, const IColor& color, float width) {
+  g.PathClear();
+  bool previous = false;
+  for (int i = 0; i < kDisplayBands; ++i) {
+    const bool drawn = shown(i);
+    if (drawn) {
+      const float x = c.FreqToX(BandFreq(i));
+      if (previous)
+        g.PathLineTo(x, yOf(i));
+      else
+        g.PathMoveTo(x, yOf(i));
+    }
+    previous = drawn;
+  }
+  g.PathStroke(color, width, IStrokeOptions());
+}
+
+}  // namespace
+
+SmootherDisplayControl::SmootherDisplayControl(const IRECT& bounds, int firstParam, const IColor& accent, const IText& labelText,
+                                               const IText& numberText, int* selected, ReadingHook readingHook,
+                                               DeltaHook deltaHook)
+    : NodeControl(bounds, firstParam, selected),
+      mAccent(accent),
+      mLabelText(labelText),
+      mNumberText(numberText),
+      mReadingHook(std::move(readingHook)),
+      mDeltaHook(std::move(deltaHook)) {
+  mDisplayCurve.fill(static_cast<float>(kDisplayMinDb));
+}
+
+void SmootherDisplayControl::NodeCentre(int node, float& x, float& y) const {
+  x = FreqToX(GetNodeValue(node, kNodeFieldFreq));
+  y = DbToY(GetNodeValue(node, kNodeFieldThreshold));
+}
+
+IRECT SmootherDisplayControl::ReadoutBoxRect() const {
+  float nx = 0.f, ny = 0.f;
+  NodeCentre(std::max(mBoxedNode, 0), nx, ny);
+  float left = nx + 16.f;
+  if (left + kBoxWidth > mRECT.R - 4.f)
+    left = nx - 16.f - kBoxWidth;
+  const float top = std::clamp(ny - 36.f, mRECT.T + 4.f, mRECT.B - 76.f);
+  return IRECT(left, top, left + kBoxWidth, top + kBoxHeight);
+}
+
+IRECT SmootherDisplayControl::BoxRowRect(int kind) const {
+  const IRECT box = ReadoutBoxRect();
+  const float cy = box.T + (kind == kDragBoxQ ? 36.f : 58.f);
+  return IRECT(box.L + 58.f, cy - 2.f, box.R - 52.f, cy + 2.f);
+}
+
+std::array<SmootherNode, kNodeCount> SmootherDisplayControl::SnapshotNodes() const {
+  std::array<SmootherNode, kNodeCount> nodes{};
+  for (int n = 0; n < kNodeCount; ++n) {
+    nodes[n].freqHz = static_cast<float>(GetNodeValue(n, kNodeFieldFreq));
+    nodes[n].thresholdDb = static_cast<float>(GetNodeValue(n, kNodeFieldThreshold));
+    nodes[n].q = static_cast<float>(GetNodeValue(n, kNodeFieldQ));
+    nodes[n].on = GetNodeValue(n, kNodeFieldOn) > 0.5;
+    nodes[n].depth = 1.f;
+  }
+  return nodes;
+}
+
+float SmootherDisplayControl::TargetCurveAt(const std::array<SmootherNode, kNodeCount>& nodes, int band) {
+  const float g = static_cast<float>(std::log2(BandFreq(band)));
+  float h = kNeutralThresholdDb;
+  for (const SmootherNode& n : nodes) {
+    if (!n.on)
+      continue;
+    const float d = (g - std::log2(std::max(1.f, n.freqHz))) * std::max(0.05f, n.q) * 1.6f;
+    const float w = std::exp(-0.5f * d * d);
+    h += w * (std::clamp(n.thresholdDb, 0.f, kNeutralThresholdDb) - kNeutralThresholdDb);
+  }
+  return h;
+}
+
+SmootherDisplayControl::Frame SmootherDisplayControl::AdvanceFrame() {
+  Frame f;
+  if (mReadingHook)
+    f.reading = mReadingHook();
+  f.delta = f.reading.active && mDeltaHook && mDeltaHook();
+  for (int i = 0; i < kDisplayBands; ++i)
+    mDisplayCurve[i] = f.reading.active ? std::max(mDisplayCurve[i] - kDecayPerFrame, f.reading.bandLevelDb[i])
+                                        : static_cast<float>(kDisplayMinDb);
+  return f;
+}
+
+double SmootherDisplayControl::SpectrumLevelAt(const SmootherAnalyzerReading& reading, int band, bool delta) const {
+  const double level = mDisplayCurve[band];
+  if (!delta)
+    return level;
+  const double removed = 1.0 - std::pow(10.0, -static_cast<double>(reading.bandReductionDb[band]) / 20.0);
+  return level + 20.0 * std::log10(std::max(removed, kDeltaFloorGain));
+}
+
+void SmootherDisplayControl::Draw(IGraphics& g) {
+  const Frame frame = AdvanceFrame();
+  g.FillRoundRect(mPalette.background, mRECT, 3.f);
+  DrawGrid(g);
+  if (frame.reading.active) {
+    DrawSpectrum(g, frame);
+    DrawCutArea(g, frame.reading);
+  }
+  DrawTargetCurve(g);
+  DrawNodeHandles(g);
+  if (mBoxedNode >= 0)
+    DrawReadoutBox(g);
+}
+
+void SmootherDisplayControl::DrawGrid(IGraphics& g) {
+  for (double f : kGridFreqs) {
+    const float x = PixelCentre(FreqToX(f));
+    g.DrawLine(mPalette.freqLine, x, mRECT.T, x, mRECT.B);
+    const std::string label = f < 1000 ? std::to_string(static_cast<int>(f)) : std::to_string(static_cast<int>(f / 1000)) + "k";
+    g.DrawText(mLabelText, label.c_str(), IRECT(x + 3.f, mRECT.B - 15.f, x + 40.f, mRECT.B - 4.f));
+  }
+  for (int v : kGridDbs) {
+    const float y = PixelCentre(DbToY(v));
+    g.DrawLine(v == 0 ? mPalette.zeroDbLine : mPalette.dbLine, mRECT.L, y, mRECT.R, y);
+    const std::string label = v > 0 ? "+" + std::to_string(v) : v == 0 ? std::string("0") : kMinusSign + std::to_string(-v);
+    g.DrawText(mLabelText, label.c_str(), IRECT(mRECT.L + 4.f, y - 13.f, mRECT.L + 40.f, y - 2.f));
+  }
+}
+
+void SmootherDisplayControl::DrawSpectrum(IGraphics& g, const Frame& frame) {
+  const bool delta = frame.delta;
+  const float base = delta ? mRECT.B : DbToY(0.0);
+  auto yOf = [&](int i) {
+    const double v = SpectrumLevelAt(frame.reading, i, delta);
+    return DbToY(delta ? v : std::max(v, 0.0));
+  };
+  g.PathClear();
+  g.PathMoveTo(mRECT.L, base);
+  for (int i = 0; i < kDisplayBands; ++i)
+    g.PathLineTo(FreqToX(BandFreq(i)), yOf(i));
+  g.PathLineTo(mRECT.R, base);
+  g.PathClose();
+  g.PathFill(delta ? mPalette.deltaSpectrumFill : mPalette.spectrumFill);
+
+  auto above = [&](int i) { return i >= 0 && i < kDisplayBands && mDisplayCurve[i] > 0.f; };
+  auto shown = [&](int i) { return delta || above(i - 1) || above(i) || above(i + 1); };
+  StrokePoints(g, *this, shown, yOf, mPalette.spectrumLine, 1.f);
+}
+
+void SmootherDisplayControl::DrawCutArea(IGraphics& g, const SmootherAnalyzerReading& reading) {
+  if (!(reading.maxReductionDb >= kMinShownCutDb))
+    return;
+  auto yOf = [&](int i) { return DbToY(-static_cast<double>(reading.bandReductionDb[i])); };
+  const float zero = DbToY(0.0);
+  g.PathClear();
+  g.PathMoveTo(mRECT.L, zero);
+  for (int i = 0; i < kDisplayBands; ++i)
+    g.PathLineTo(FreqToX(BandFreq(i)), yOf(i));
+  g.PathLineTo(mRECT.R, zero);
+  g.PathClose();
+  g.PathFill(mPalette.cutFill);
+
+  auto cuts = [&](int i) { return i >= 0 && i < kDisplayBands && reading.bandReductionDb[i] >= kMinShownCutDb; };
+  auto shown = [&](int i) { return cuts(i - 1) || cuts(i) || cuts(i + 1); };
+  StrokePoints(g, *this, shown, yOf, mPalette.cutOutline, 1.2f);
+}
+
+void SmootherDisplayControl::DrawTargetCurve(IGraphics& g) {
+  const auto nodes = SnapshotNodes();
+  g.PathClear();
+  for (int i = 0; i < kDisplayBands; ++i) {
+    const float x = FreqToX(BandFreq(i));
+    const float y = DbToY(std::max(kTargetFloorDb, TargetCurveAt(nodes, i)));
+    if (i == 0)
+      g.PathMoveTo(x, y);
+    else
+      g.PathLineTo(x, y);
+  }
+  g.PathStroke(mAccent, 2.f, IStrokeOptions());
+}
+
+void SmootherDisplayControl::DrawNodeHandles(IGraphics& g) {
+  const int selected = GetSelectedNode();
+  for (int n = 0; n < kNodeCount; ++n) {
+    float x = 0.f, y = 0.f;
+    NodeCentre(n, x, y);
+    const bool on = IsNodeOn(n);
+    if (on) {
+      g.FillCircle(mAccent, x, y, kHandleRadius);
+    } else {
+      g.FillCircle(mPalette.background, x, y, kHandleRadius);
+      g.DrawCircle(mPalette.offNodeRing, x, y, kHandleRadius, nullptr, 1.5f);
+    }
+    if (n == selected)
+      g.DrawCircle(mPalette.selectionRing, x, y, 10.f, nullptr, 1.2f);
+    const std::string number = std::to_string(n + 1);
+    g.DrawText(mNumberText.WithFGColor(on ? mPalette.numberOnNode : mPalette.numberOffNode), number.c_str(),
+               IRECT(x - 6.f, y - 6.f, x + 6.f, y + 6.f));
+  }
+}
+
+void SmootherDisplayControl::DrawReadoutBox(IGraphics& g) {
+  const int b = mBoxedNode;
+  const IRECT box = ReadoutBoxRect();
+  g.FillRoundRect(mBoxFill, box, 6.f);
+  g.DrawRoundRect(mBoxFrame, box, 6.f, nullptr, 1.f);
+  const IText title = mLabelText.WithSize(11.5f).WithFGColor(mBoxTitle);
+  const IText row = mLabelText.WithSize(11.5f).WithFGColor(mPalette.selectionRing);
+  const IText value = row.WithAlign(EAlign::Far);
+  const std::string name = "NODE " + std::to_string(b + 1);
+  g.DrawText(title, name.c_str(), IRECT(box.L + 10.f, box.T + 7.f, box.R - 10.f, box.T + 20.f));
+  for (int kind : {kDragBoxQ, kDragBoxDepth}) {
+    const IRECT track = BoxRowRect(kind);
+    const float cy = track.MH();
+    const bool isQ = kind == kDragBoxQ;
+    const int param = NodeParam(b, isQ ? kNodeFieldQ : kNodeFieldDepth);
+    const double plain = GetParamValue(param);
+    g.DrawText(row, isQ ? "Q" : "DEPTH", IRECT(box.L + 10.f, cy - 7.f, box.L + 56.f, cy + 7.f));
+    g.FillRoundRect(mBoxTrack, track, 2.f);
+    const float fill = track.W() * static_cast<float>(ToNormalized(param, plain));
+    g.FillRoundRect(mAccent, IRECT(track.L, track.T, track.L + fill, track.B), 2.f);
+    const std::string text = isQ ? iplug::FormatFixed(plain, 2) : iplug::FormatFixed(plain, 0) + " %";
+    g.DrawText(value, text.c_str(), IRECT(box.R - 48.f, cy - 7.f, box.R - 10.f, cy + 7.f));
+  }
+}
+
+}  // namespace smoother_panel
