@@ -26,8 +26,9 @@ trap - EXIT
 echo "Installed $target_dir/Elvarossine.vst3"
 
 out="$build/example-out.wav"
-# The example puts all three stages to work: the Smoother on the resonance, a wider image and the
-# true-peak limiter holding the loud drums under -1 dBTP.
+# The example puts all three stages to work: the Smoother's 2.5 kHz node lowered onto the
+# example's resonance (a node's threshold of 12 dB is neutral), a wider image, and the true-peak
+# limiter holding the loud drums under -1 dBTP.
 "$build/elvarossine-render" --bundle "$target_dir/Elvarossine.vst3" \
-  --set "Smoother Depth=60" --set "Width=30" \
+  --set "Smoother Depth=60" --set "Node 4 Threshold=3" --set "Width=30" \
   --set "Limiter Threshold=-4" --set "Limiter Ceiling=-1" --set "Limiter True Peak=on" "$out"
