@@ -13,6 +13,15 @@ namespace {
 std::mutex gFactoryMutex;
 Vst3Factory* gFactory = nullptr; // not owning: the factory counts its own references
 
+// The fields every form of the class information starts with; the record is cleared first.
+template <typename Info>
+void CopyClassIdentity(const Vst3ClassDefinition& c, Info* info) {
+  *info = Info();
+  std::memcpy(info->cid, c.cid, sizeof(TUID));
+  info->cardinality = c.cardinality;
+  CopyAsciiField(c.category, info->category, PClassInfo::kCategorySize);
+}
+
 } // namespace
 
 Vst3Factory::Vst3Factory(const Vst3FactoryDefinition& definition) : mClasses(definition.classes) {
@@ -41,10 +50,7 @@ tresult PLUGIN_API Vst3Factory::getClassInfo(int32 index, PClassInfo* info) {
   if (info == nullptr || index < 0 || index >= countClasses())
     return kInvalidArgument;
   const auto& c = mClasses[static_cast<std::size_t>(index)];
-  *info = PClassInfo();
-  std::memcpy(info->cid, c.cid, sizeof(TUID));
-  info->cardinality = c.cardinality;
-  CopyAsciiField(c.category, info->category, PClassInfo::kCategorySize);
+  CopyClassIdentity(c, info);
   CopyAsciiField(c.name, info->name, PClassInfo::kNameSize);
   return kResultOk;
 }
@@ -53,10 +59,7 @@ tresult PLUGIN_API Vst3Factory::getClassInfo2(int32 index, PClassInfo2* info) {
   if (info == nullptr || index < 0 || index >= countClasses())
     return kInvalidArgument;
   const auto& c = mClasses[static_cast<std::size_t>(index)];
-  *info = PClassInfo2();
-  std::memcpy(info->cid, c.cid, sizeof(TUID));
-  info->cardinality = c.cardinality;
-  CopyAsciiField(c.category, info->category, PClassInfo::kCategorySize);
+  CopyClassIdentity(c, info);
   CopyAsciiField(c.name, info->name, PClassInfo::kNameSize);
   info->classFlags = c.classFlags;
   CopyAsciiField(c.subCategories, info->subCategories, PClassInfo2::kSubCategoriesSize);
@@ -70,10 +73,7 @@ tresult PLUGIN_API Vst3Factory::getClassInfoUnicode(int32 index, PClassInfoW* in
   if (info == nullptr || index < 0 || index >= countClasses())
     return kInvalidArgument;
   const auto& c = mClasses[static_cast<std::size_t>(index)];
-  *info = PClassInfoW();
-  std::memcpy(info->cid, c.cid, sizeof(TUID));
-  info->cardinality = c.cardinality;
-  CopyAsciiField(c.category, info->category, PClassInfo::kCategorySize);
+  CopyClassIdentity(c, info);
   Utf8ToUtf16(c.name, info->name, PClassInfo::kNameSize);
   info->classFlags = c.classFlags;
   CopyAsciiField(c.subCategories, info->subCategories, PClassInfoW::kSubCategoriesSize);
