@@ -66,13 +66,18 @@ TEST(State, RestoredHostBypassPassesAudio) {
   EXPECT_EQ(MaxDifference(rendered, Delayed(input, restored.Latency()), 4800, 9600), 0.0);
 }
 
-TEST(State, DamagedStreamsAreRefusedWithoutHarm) {
+// The state stream of an instance with the kEdited values, as a host saves it.
+std::vector<std::uint8_t> EditedState() {
   PluginSession original;
   Channels input = TestMusic(2, 512, 0.5), output;
-  ASSERT_EQ(original.ProcessBlock(input, 0, 512, output, kEdited), Steinberg::kResultOk);
+  EXPECT_EQ(original.ProcessBlock(input, 0, 512, output, kEdited), Steinberg::kResultOk);
   Vst3Ptr<MemoryStream> saved;
-  ASSERT_EQ(original.Instance().GetState(saved), Steinberg::kResultOk);
-  const auto& bytes = saved->Bytes();
+  EXPECT_EQ(original.Instance().GetState(saved), Steinberg::kResultOk);
+  return saved ? saved->Bytes() : std::vector<std::uint8_t>{};
+}
+
+TEST(State, DamagedStreamsAreRefusedWithoutHarm) {
+  const auto bytes = EditedState();
 
   PluginSession target;
   auto empty = MemoryStream::Create();
@@ -94,12 +99,7 @@ TEST(State, DamagedStreamsAreRefusedWithoutHarm) {
 // A stream that starts with the chunk's magic is a chunk: damage in its header is refused as a
 // whole, even when the stream is long enough to be read as a plain parameter list.
 TEST(State, DamagedChunkHeadersAreRefusedAndChangeNothing) {
-  PluginSession original;
-  Channels input = TestMusic(2, 512, 0.5), output;
-  ASSERT_EQ(original.ProcessBlock(input, 0, 512, output, kEdited), Steinberg::kResultOk);
-  Vst3Ptr<MemoryStream> saved;
-  ASSERT_EQ(original.Instance().GetState(saved), Steinberg::kResultOk);
-  const auto& bytes = saved->Bytes();
+  const auto bytes = EditedState();
   ASSERT_GT(bytes.size(), 24u);
   const auto nameLength = [&] {
     std::int32_t n = 0;
