@@ -155,6 +155,18 @@ class HostWindow {
     Button(target, x, y, 1, true);
     Button(target, x, y, 1, false, Button1Mask);
   }
+  // A double click as a user makes it: two clicks of one button, 50 ms apart, on one spot.
+  void DoubleClick(unsigned long target, int x, int y, unsigned button = 1) {
+    Motion(target, x, y);
+    const unsigned long step = timeStep;
+    timeStep = 50;
+    const unsigned held = button == 3 ? Button3Mask : Button1Mask;
+    for (int i = 0; i < 2; ++i) {
+      Button(target, x, y, button, true);
+      Button(target, x, y, button, false, held);
+    }
+    timeStep = step;
+  }
   void Key(unsigned long target, KeySym keysym, unsigned state = 0) {
     XEvent e{};
     e.type = KeyPress;
