@@ -26,15 +26,6 @@ Strings OneGesture(int param) {
 
 class DoubleClickEditorTest : public PanelsEditorTest {
  protected:
-  template <typename T>
-  T* ControlOf(int param) {
-    T* found = nullptr;
-    G().ForControlWithParam(param, [&](IControl& c) {
-      if (!found)
-        found = dynamic_cast<T*>(&c);
-    });
-    return found;
-  }
   void DoubleClick(float x, float y, unsigned button = 1) {
     host.DoubleClick(Win(), Px(x), Px(y), button);
     Pump();
