@@ -132,6 +132,8 @@ double SmootherDisplayControl::SpectrumLevelAt(const SmootherAnalyzerReading& re
 
 void SmootherDisplayControl::Draw(IGraphics& g) {
   const Frame frame = AdvanceFrame();
+  // Only the handles reach past the display's own area; every other layer stays inside it.
+  g.PushClip(mArea);
   g.FillRoundRect(mPalette.background, mArea, 3.f);
   DrawGrid(g);
   if (frame.reading.active) {
@@ -139,9 +141,13 @@ void SmootherDisplayControl::Draw(IGraphics& g) {
     DrawCutArea(g, frame.reading);
   }
   DrawTargetCurve(g);
+  g.PopClip();
   DrawNodeHandles(g);
-  if (mBoxedNode >= 0)
+  if (mBoxedNode >= 0) {
+    g.PushClip(mArea);
     DrawReadoutBox(g);
+    g.PopClip();
+  }
 }
 
 void SmootherDisplayControl::DrawGrid(IGraphics& g) {
@@ -216,6 +222,8 @@ void SmootherDisplayControl::DrawNodeHandles(IGraphics& g) {
   for (int n = 0; n < kNodeCount; ++n) {
     float x = 0.f, y = 0.f;
     NodeCentre(n, x, y);
+    // Each handle stays inside its own square: outside the display's area it draws nothing else.
+    g.PushClip(IRECT(x - kHandleMargin, y - kHandleMargin, x + kHandleMargin, y + kHandleMargin));
     const bool on = IsNodeOn(n);
     if (on) {
       g.FillCircle(mAccent, x, y, kHandleRadius);
@@ -228,6 +236,7 @@ void SmootherDisplayControl::DrawNodeHandles(IGraphics& g) {
     const std::string number = std::to_string(n + 1);
     g.DrawText(mNumberText.WithFGColor(on ? mPalette.numberOnNode : mPalette.numberOffNode), number.c_str(),
                IRECT(x - 6.f, y - 6.f, x + 6.f, y + 6.f));
+    g.PopClip();
   }
 }
 
