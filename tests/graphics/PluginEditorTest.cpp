@@ -239,6 +239,41 @@ TEST_F(PluginEditorTest, TheHostsContentScaleIsTheSizeGetSizeReports) {
   }
 }
 
+TEST_F(PluginEditorTest, AContentScaleTheHostNeverResizesForStaysWithTheStoredSize) {
+  // The host sizes its frame from getSize and never calls onSize.
+  void* p = nullptr;
+  ASSERT_EQ(view->queryInterface(Steinberg::IPlugViewContentScaleSupport::iid, &p), Steinberg::kResultOk);
+  auto* scaling = static_cast<Steinberg::IPlugViewContentScaleSupport*>(p);
+  scaling->setContentScaleFactor(1.5f);
+  scaling->release();
+  Steinberg::ViewRect r;
+  view->getSize(&r);
+  ASSERT_EQ(r.getWidth(), 1320);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(frame.resizeRequests.empty());
+  Pump();
+  EXPECT_EQ(plugin.GetEditorWidth(), 1320);
+  EXPECT_EQ(plugin.GetEditorHeight(), 942);
+  view->removed();
+  EXPECT_FLOAT_EQ(plugin.GetWindowScale(), 1.f);
+  // The next opening on the same screen is as big as this one.
+  Steinberg::Vst::IEditController* controller = &plugin;
+  Steinberg::IPlugView* again = controller->createView(Steinberg::Vst::ViewType::kEditor);
+  ASSERT_NE(again, nullptr);
+  again->setFrame(&frame);
+  ASSERT_EQ(again->queryInterface(Steinberg::IPlugViewContentScaleSupport::iid, &p), Steinberg::kResultOk);
+  scaling = static_cast<Steinberg::IPlugViewContentScaleSupport*>(p);
+  scaling->setContentScaleFactor(1.5f);
+  scaling->release();
+  again->getSize(&r);
+  EXPECT_EQ(r.getWidth(), 1320);
+  EXPECT_EQ(r.getHeight(), 942);
+  ASSERT_EQ(again->attached(host.Parent(), Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultTrue);
+  EXPECT_FLOAT_EQ(G().GetDrawScale(), 1.f);
+  again->removed();
+  again->release();
+}
+
 TEST_F(PluginEditorTest, TheGripScalesTheEditorWithXEvents) {
   ASSERT_TRUE(Open());
   Pump();
