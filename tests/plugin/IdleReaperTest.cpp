@@ -7,6 +7,7 @@
 #include "plugin/ReaperHostApplication.h"
 #include "tests/framework/Vst3TestDoubles.h"
 #include "tests/plugin/ElvarossineIdleTestAccess.h"
+#include "tests/support/PluginHandle.h"
 
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 
@@ -100,10 +101,6 @@ private:
   FakeReaper* mReaper;
 };
 
-struct ReleasePlugin {
-  void operator()(Elvarossine* plugin) const { plugin->release(); }
-};
-
 // The REAPER fake is declared first so that it outlives the plug-in's reference to it.
 class IdleReaperTest : public ::testing::Test {
 protected:
@@ -133,7 +130,7 @@ protected:
   FakeTrack mTrack;
   FakeReaper mReaper;
   ReaperContext mContext{&mReaper};
-  std::unique_ptr<Elvarossine, ReleasePlugin> mPlugin;
+  elv_test::PluginHandle<Elvarossine> mPlugin;
 };
 
 TEST_F(IdleReaperTest, TitleFromTheTrackNumberAndName) {
