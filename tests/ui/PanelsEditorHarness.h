@@ -17,6 +17,7 @@
 #include "tests/graphics/FakeHost.h"
 #include "tests/graphics/PngWriter.h"
 #include "tests/presets/TestFolder.h"
+#include "tests/support/XDisplayRequired.h"
 #include "ui/PresetBarControl.h"
 #include "ui/ControlTag.h"
 #include "ui/PresetBarHooks.h"
@@ -69,7 +70,7 @@ class PanelsEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!host.Ok())
-      GTEST_SKIP() << "no X display";
+      ELV_SKIP_WITHOUT_X_DISPLAY();
     ASSERT_EQ(plugin.initialize(nullptr), Steinberg::kResultOk);
     plugin.setComponentHandler(&gestures);
     Steinberg::Vst::IEditController* controller = &plugin;
