@@ -18,6 +18,7 @@
 #include "tests/graphics/PngWriter.h"
 #include "tests/presets/TestFolder.h"
 #include "tests/support/XDisplayRequired.h"
+#include "tests/ui/ControlsOfType.h"
 #include "ui/PresetBarControl.h"
 #include "ui/ControlTag.h"
 #include "ui/PresetBarHooks.h"
@@ -102,12 +103,7 @@ class PanelsEditorTest : public ::testing::Test {
 
   template <typename T>
   T* Find() {
-    T* found = nullptr;
-    G().ForAllControls([&](IControl& c) {
-      if (!found)
-        found = dynamic_cast<T*>(&c);
-    });
-    return found;
+    return elv_test::FirstControlOfType<T>(G());
   }
 
   IGraphics& G() { return *plugin.GetUI(); }

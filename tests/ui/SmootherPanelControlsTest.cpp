@@ -7,6 +7,7 @@
 
 #include "framework/graphics/IKeyPress.h"
 #include "tests/ui/SmootherPanelFixture.h"
+#include "tests/ui/ControlsOfType.h"
 #include "ui/panels/CutReadoutControl.h"
 #include "ui/panels/NodeChipsControl.h"
 #include "ui/panels/NodeReadoutControl.h"
@@ -26,10 +27,7 @@ class SmootherPanelControlsTest : public SmootherPanelFixture {
   SmootherPanelControlsTest() { AttachSmootherPanel(*g, *plugin, kAccent); }
   template <class T>
   T* Find() {
-    for (int i = 0; i < g->NControls(); ++i)
-      if (auto* c = dynamic_cast<T*>(g->GetControl(i)))
-        return c;
-    return nullptr;
+    return elv_test::FirstControlOfType<T>(*g);
   }
   void Key(int vk, const std::string& text = "") {
     IKeyPress k;

@@ -12,6 +12,7 @@
 #include "tests/ui/EditorTestSupport.h"
 #include "tests/ui/SmootherPanelFixture.h"
 #include "tests/support/XDisplayRequired.h"
+#include "tests/ui/ControlsOfType.h"
 #include "ui/panels/CutReadoutControl.h"
 #include "ui/panels/SmootherDisplayControl.h"
 #include "ui/panels/SmootherPanel.h"
@@ -56,10 +57,7 @@ class SmootherPanelLiveTest : public SmootherPanelFixture {
   }
   template <class T>
   T* Find() {
-    for (int i = 0; i < g->NControls(); ++i)
-      if (auto* c = dynamic_cast<T*>(g->GetControl(i)))
-        return c;
-    return nullptr;
+    return elv_test::FirstControlOfType<T>(*g);
   }
   // Blocks of a loud 1 kHz tone over a little noise.
   void Process(int blocks) {
