@@ -24,7 +24,7 @@ const IColor kAccent(255, 80, 200, 160);
 
 class SmootherPanelControlsTest : public SmootherPanelFixture {
  protected:
-  SmootherPanelControlsTest() { AttachSmootherPanel(*g, *plugin, kAccent); }
+  SmootherPanelControlsTest() { AttachSmootherPanel(*plugin, *g, kAccent); }
   template <class T>
   T* Find() {
     return elv_test::FirstControlOfType<T>(*g);
@@ -217,7 +217,7 @@ TEST_F(SmootherPanelControlsTest, DeltaLatchFlipsThePluginsStateWhichOutlivesThe
   // A rebuild keeps the latch and the selected node.
   Selected() = 2;
   g->RemoveAllControls();
-  AttachSmootherPanel(*g, *plugin, kAccent);
+  AttachSmootherPanel(*plugin, *g, kAccent);
   EXPECT_TRUE(plugin->GetDeltaListening());
   EXPECT_EQ(Selected(), 2);
   Click(latch.MW(), latch.MH(), IMouseMod(false, true));

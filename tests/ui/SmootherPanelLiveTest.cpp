@@ -46,7 +46,7 @@ class SmootherPanelLiveTest : public SmootherPanelFixture {
     g->LoadFont("RobotoCondensed-Bold", "RobotoCondensed-Bold.ttf");
     g->AttachPanelBackground(IColor(255, 10, 10, 10));
     g->AttachControl(new IPanelControl(IRECT(14, 96, 866, 574), IColor(255, 20, 20, 20)));
-    AttachSmootherPanel(*g, *plugin, plugin->GetAccentColor(255));
+    AttachSmootherPanel(*plugin, *g, plugin->GetAccentColor(255));
   }
   void TearDown() override {
     if (g)

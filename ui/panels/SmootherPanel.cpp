@@ -3,11 +3,15 @@
 #include <memory>
 
 #include "framework/graphics/IGraphics.h"
+#include "framework/graphics/ITextControl.h"
 #include "plugin/Elvarossine.h"
+#include "ui/controls/PillToggleControl.h"
 #include "ui/panels/CutReadoutControl.h"
 #include "ui/panels/LatchButtonControl.h"
 #include "ui/panels/NodeChipsControl.h"
 #include "ui/panels/NodeReadoutControl.h"
+#include "ui/panels/PanelKnob.h"
+#include "ui/panels/PanelTitles.h"
 #include "ui/panels/SmootherDisplayControl.h"
 
 namespace smoother_panel {
@@ -62,11 +66,21 @@ void AttachNodeChips(IGraphics& g, Elvarossine& plugin, const IColor& accent) {
   g.AttachControl(std::move(c));
 }
 
-void AttachSmootherPanel(IGraphics& g, Elvarossine& plugin, const IColor& accent) {
+void AttachSmootherPanel(Elvarossine& plugin, IGraphics& g, const IColor& accent) {
+  using namespace elvarossine::ui::panels;
+  g.AttachControl(std::make_unique<ITextControl>(kTitleRect, "SMOOTHER", PanelTitleText(), COLOR_TRANSPARENT));
   AttachNodeReadout(g, plugin);
   AttachCutReadout(g, plugin);
   AttachDeltaLatch(g, plugin, accent);
+  g.AttachControl(std::make_unique<quistleden::controls::PillToggleControl>(kStagePillRect, kSmootherActive, "BYPASSED",
+                                                                            "ACTIVE", StagePillText(), 1.f, accent, false));
   AttachSmootherDisplay(g, plugin, accent);
+  constexpr int kKnobParams[] = {kSmootherDepth, kSmootherDetail, kSmootherAttack, kSmootherRelease};
+  constexpr const char* kKnobNames[] = {"DEPTH", "DETAIL", "ATTACK", "RELEASE"};
+  for (int k = 0; k < 4; ++k)
+    AddPanelKnob(g, kKnobParams[k], kKnobCentreX[k], kKnobY, kKnobDiameter, kKnobLabelY, kKnobNames[k], accent);
+  g.AttachControl(std::make_unique<ITextControl>(kNodesLabelRect, "NODES", IText(12.f, kDim, kFont, EAlign::Near),
+                                                 COLOR_TRANSPARENT));
   AttachNodeChips(g, plugin, accent);
 }
 
