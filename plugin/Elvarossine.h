@@ -11,6 +11,7 @@
 #include "framework/graphics/IGraphicsTypes.h"
 #include "plugin/AnalyzerFeed.h"
 #include "plugin/ElvarossineConfig.h"
+#include "plugin/ElvarossineEditorFacing.h"
 #include "plugin/OutputGuard.h"
 #include "plugin/PresonusGainReductionInfo.h"
 #include "plugin/ReaperHost.h"
@@ -33,7 +34,7 @@
 class ElvarossineTestAccess;
 class ElvarossineStateTestAccess;
 
-class Elvarossine final : public iplug::IPlugVST3, public Presonus::IGainReductionInfo {
+class Elvarossine final : public iplug::IPlugVST3, public Presonus::IGainReductionInfo, public ElvarossineEditorFacing {
 public:
   // Main thread, under the framework's creation lock.
   explicit Elvarossine(const iplug::InstanceInfo& info);
@@ -54,13 +55,13 @@ public:
 
   // Editor thread, once per display frame: the newest analyzer capture with the cut of its
   // kernel; also keeps the largest cut for the CUT readout.
-  elvarossine::plugin::SmootherAnalyzerReading GetSmootherAnalyzerReading();
-  float GetSmootherCutDb() const { return mSmootherCutDb; }
+  elvarossine::plugin::SmootherAnalyzerReading GetSmootherAnalyzerReading() override;
+  float GetSmootherCutDb() const override { return mSmootherCutDb; }
   // Editor state kept here so that it outlives every rebuild of the editor's controls: the
   // node selected in the SMOOTHER panel and the DELTA latch (editor thread).
-  int* GetSelectedNodeRef() { return &mSelectedNode; }
-  bool GetDeltaListening() const { return mDeltaListening.load(std::memory_order_relaxed); }
-  void SetDeltaListening(bool on) { mDeltaListening.store(on, std::memory_order_relaxed); }
+  int* GetSelectedNodeRef() override { return &mSelectedNode; }
+  bool GetDeltaListening() const override { return mDeltaListening.load(std::memory_order_relaxed); }
+  void SetDeltaListening(bool on) override { mDeltaListening.store(on, std::memory_order_relaxed); }
 
   // The plug-in state chunk (ElvarossineState.cpp), main thread: written for the host and the
   // preset files; read from startPos, returning the position after what was read (where the
@@ -98,7 +99,7 @@ public:
 
   // Colour themes (ElvarossineTheme.cpp), main thread. The accent of the current theme, with the
   // host track's colour for "DAW color"; the layout copies it into the controls it builds.
-  iplug::igraphics::IColor GetAccentColor(int alpha) const;
+  iplug::igraphics::IColor GetAccentColor(int alpha) const override;
   int GetThemeIndex() const { return mThemeIndex.load(std::memory_order_relaxed); }
   // An index outside the table selects the first theme; a change rebuilds the editor on the
   // next idle tick.
@@ -128,9 +129,11 @@ public:
   bool IsCurrentPresetShownModified() const { return mPresetModified || mModifiedAfterSnapshot; }
   // Every parameter's value in its own units, in parameter order.
   std::vector<double> GetParamValues() const;
+  // Main thread: one parameter's value in its own units (the editor-facing side).
+  double GetParamValue(int paramIdx) const override { return GetParam(paramIdx)->Value(); }
 
   // Main thread: the WIDTH panel's status, a dim first part and a bright second part.
-  std::pair<std::string, std::string> GetWidthStatusText() const;
+  std::pair<std::string, std::string> GetWidthStatusText() const override;
 
   // Main thread, after every parameter change from any source: keeps the limiter link.
   void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
@@ -139,7 +142,7 @@ public:
   void SetParamFromPlugin(int paramIdx, double value);
   // Main thread: the link's references become the current Threshold and Ceiling (also when the
   // editor is built, so that the first linked move starts from the values on screen).
-  void TakeLimiterLinkReferences();
+  void TakeLimiterLinkReferences() override;
   // Main thread, every 20 ms from the framework's idle timer (ElvarossineIdle.cpp).
   void OnIdle() override;
 

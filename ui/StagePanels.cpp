@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/graphics/IPanelControl.h"
-#include "plugin/Elvarossine.h"
+#include "plugin/ElvarossineEditorFacing.h"
 #include "ui/panels/LimiterPanel.h"
 #include "ui/panels/SmootherPanel.h"
 #include "ui/panels/WidthPanel.h"
@@ -20,7 +20,7 @@ void AttachStageDividers(IGraphics& g) {
   }
 }
 
-void BuildPanels(Elvarossine& plugin, IGraphics& g) {
+void BuildPanels(ElvarossineEditorFacing& plugin, IGraphics& g) {
   const IColor accent = plugin.GetAccentColor(255);
   smoother_panel::AttachSmootherPanel(plugin, g, accent);
   AttachStageDividers(g);

@@ -4,7 +4,7 @@
 
 #include "framework/graphics/IGraphics.h"
 
-class Elvarossine;
+class ElvarossineEditorFacing;
 
 namespace elvarossine::ui {
 
@@ -17,9 +17,9 @@ inline constexpr iplug::igraphics::IRECT kStageDividers[] = {
 
 // Attaches every stage panel in drawing order: SMOOTHER, the dividers, LIMITER, WIDTH (each from
 // its own file in ui/panels), then the shades; the accent is read once for all of them.
-void BuildPanels(Elvarossine& plugin, iplug::igraphics::IGraphics& g);
+void BuildPanels(ElvarossineEditorFacing& plugin, iplug::igraphics::IGraphics& g);
 
 void AttachStageDividers(iplug::igraphics::IGraphics& g);
-void AttachStageShades(Elvarossine& plugin, iplug::igraphics::IGraphics& g);
+void AttachStageShades(ElvarossineEditorFacing& plugin, iplug::igraphics::IGraphics& g);
 
 }  // namespace elvarossine::ui

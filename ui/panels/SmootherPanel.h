@@ -5,7 +5,7 @@
 
 #include "framework/graphics/IGraphicsTypes.h"
 
-class Elvarossine;
+class ElvarossineEditorFacing;
 
 namespace iplug::igraphics {
 class IGraphics;
@@ -29,14 +29,14 @@ inline constexpr iplug::igraphics::IRECT kNodeChipsRect{28, 536, 322, 560};
 
 // Each attaches one control, with the styles and the plug-in hooks it is given in the editor;
 // accent is the theme's accent colour at full opacity.
-void AttachNodeReadout(iplug::igraphics::IGraphics& g, Elvarossine& plugin);
-void AttachCutReadout(iplug::igraphics::IGraphics& g, Elvarossine& plugin);
-void AttachDeltaLatch(iplug::igraphics::IGraphics& g, Elvarossine& plugin, const iplug::igraphics::IColor& accent);
-void AttachSmootherDisplay(iplug::igraphics::IGraphics& g, Elvarossine& plugin, const iplug::igraphics::IColor& accent);
-void AttachNodeChips(iplug::igraphics::IGraphics& g, Elvarossine& plugin, const iplug::igraphics::IColor& accent);
+void AttachNodeReadout(iplug::igraphics::IGraphics& g, ElvarossineEditorFacing& plugin);
+void AttachCutReadout(iplug::igraphics::IGraphics& g, ElvarossineEditorFacing& plugin);
+void AttachDeltaLatch(iplug::igraphics::IGraphics& g, ElvarossineEditorFacing& plugin, const iplug::igraphics::IColor& accent);
+void AttachSmootherDisplay(iplug::igraphics::IGraphics& g, ElvarossineEditorFacing& plugin, const iplug::igraphics::IColor& accent);
+void AttachNodeChips(iplug::igraphics::IGraphics& g, ElvarossineEditorFacing& plugin, const iplug::igraphics::IColor& accent);
 
 // The whole panel, in drawing order; accent: the theme's accent with alpha 255, taken once for
 // the whole layout.
-void AttachSmootherPanel(Elvarossine& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
+void AttachSmootherPanel(ElvarossineEditorFacing& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
 
 }  // namespace smoother_panel
