@@ -197,7 +197,7 @@ private:
   elvarossine::plugin::StageFade mSmootherFade;
   // DELTA listening starts from the smoothed signal: a fade standing at "on" would play the
   // removed part for the first 20 ms after construction.
-  elvarossine::plugin::StageFade mDeltaFade{1.0 / 960.0, 0.0, false, false};
+  elvarossine::plugin::StageFade mDeltaFade{elvarossine::plugin::kStageFadeStepAt48000, 0.0, false, false};
   elvarossine::plugin::StageFade mWidthFade;
   elvarossine::plugin::StageFade mLimiterFade;
   std::array<std::array<double, elvarossine::plugin::kProcessChunk>, elvarossine::plugin::kMaxChannels> mDryScratch{};
@@ -206,7 +206,7 @@ private:
   std::atomic<int> mDecidedWidthMode{elvarossine::dsp::kWidthDecisionNone};
   std::atomic<int> mConnectedInputs{2};
   std::atomic<int> mConnectedOutputs{2};
-  std::atomic<int> mLimiterLatency{72};
+  std::atomic<int> mLimiterLatency{elvarossine::dsp::Limiter::kLookAheadAt48000};
   double mPreparedSampleRate = 0.0;
   int64_t mLastBlockTime = 0;
   std::atomic<bool> mStageResetRequested{false};
@@ -228,7 +228,7 @@ private:
   // Editor and host integration.
   int mSelectedNode = 3;
   double mLinkThreshold = 0.0;
-  double mLinkCeiling = -2.0;
+  double mLinkCeiling = elvarossine::dsp::kLimiterDefaultCeilingDb;
   bool mLinkBusy = false;
   float mScreenScale = 1.0f;
   int mStoredEditorWidth = 0;
