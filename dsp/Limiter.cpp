@@ -61,7 +61,7 @@ void Limiter::ApplySettings(const LimiterSettings& settings) noexcept
 {
   LimiterSettings s = settings;
   s.mThresholdDb = std::isfinite(s.mThresholdDb) ? std::clamp(s.mThresholdDb, kMinDb, kMaxDb) : 0.0f;
-  s.mCeilingDb = std::isfinite(s.mCeilingDb) ? std::clamp(s.mCeilingDb, kMinDb, kMaxDb) : -2.0f;
+  s.mCeilingDb = std::isfinite(s.mCeilingDb) ? std::clamp(s.mCeilingDb, kMinDb, kMaxDb) : kLimiterDefaultCeilingDb;
   mSettings = s;
   if (RequiredLatency() != mActiveLatency || mSettings.mTruePeak != mTruePeakLatched)
     mRestartPending = true;

@@ -24,6 +24,8 @@ public:
   static constexpr std::uint32_t kRingMask = kRingSize - 1;
   static constexpr int kMinLookAhead = 40;
   static constexpr int kMaxLookAhead = 960;
+  // The look-ahead until SetSampleRate: 1.5 ms at 48000 Hz.
+  static constexpr std::int32_t kLookAheadAt48000 = 72;
   // Frames whose input true peaks are estimated ahead of the per-sample loop, in one pass.
   static constexpr int kEstimateChunk = 64;
 
@@ -126,12 +128,12 @@ private:
 
   LimiterSettings mSettings{};
   double mSampleRate = 48000.0;
-  std::int32_t mLookAhead = 72;
+  std::int32_t mLookAhead = kLookAheadAt48000;
   double mGlideCoef = 0.0;
   float mRampStep = 0.0f;
   alignas(16) float mTruePeakFilters[kTruePeakPhases][kTruePeakTaps]{};
   double mCurrentThresholdDb = 0.0;
-  double mCurrentCeilingDb = -2.0;
+  double mCurrentCeilingDb = kLimiterDefaultCeilingDb;
   float mMakeupGain = 1.0f;
   float mCeilingGain = 1.0f;
   float mCeilingReference = 1.0f;

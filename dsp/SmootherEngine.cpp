@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/SmootherNodeCurve.h"
+
 namespace elvarossine::dsp {
 
 namespace {
-
-constexpr float kNeutralThresholdDb = 12.0f;
 
 float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
@@ -182,29 +182,10 @@ void SmootherEngine::ApplySettings(const SmootherSettings& settings) {
 }
 
 void SmootherEngine::BuildNodeMaps() {
-  std::array<float, kSmootherNodeCount> nodeLog2{};
-  std::array<float, kSmootherNodeCount> nodeQ{};
-  std::array<float, kSmootherNodeCount> nodeThreshold{};
-  std::array<float, kSmootherNodeCount> nodeDepth{};
-  for (std::size_t n = 0; n < kSmootherNodeCount; ++n) {
-    const SmootherNode& node = mSettings.nodes[n];
-    nodeLog2[n] = std::log2(std::max(1.0f, node.freqHz));
-    nodeQ[n] = std::max(0.05f, node.q);
-    nodeThreshold[n] = Clamp(node.thresholdDb, 0.0f, kNeutralThresholdDb);
-    nodeDepth[n] = Clamp(node.depth, 0.0f, 1.0f);
-  }
+  const SmootherNodeCurve curve(mSettings.nodes);
   for (std::size_t k = 0; k < kSmootherLongBins; ++k) {
-    std::array<float, kSmootherNodeCount> weight{};
-    float threshold = kNeutralThresholdDb;
-    for (std::size_t n = 0; n < kSmootherNodeCount; ++n) {
-      if (!mSettings.nodes[n].on) {
-        continue;
-      }
-      const float x = (mBinLog2Freq[k] - nodeLog2[n]) * nodeQ[n] * 1.6f;
-      weight[n] = std::exp((x * -0.5f) * x);
-      threshold += weight[n] * (nodeThreshold[n] - kNeutralThresholdDb);
-    }
-    mThresholdMap[k] = std::max(-6.0f, threshold);
+    SmootherNodeWeights weight{};
+    mThresholdMap[k] = curve.ThresholdDb(mBinLog2Freq[k], &weight);
 
     float pull = 0.0f;
     float weightedDepth = 0.0f;
@@ -212,12 +193,12 @@ void SmootherEngine::BuildNodeMaps() {
       if (!mSettings.nodes[n].on) {
         continue;
       }
-      const float c = weight[n] * (kNeutralThresholdDb - nodeThreshold[n]);
+      const float c = weight[n] * (kSmootherNeutralThresholdDb - curve.NodeThresholdDb(n));
       pull += c;
-      weightedDepth += c * nodeDepth[n];
+      weightedDepth += c * Clamp(mSettings.nodes[n].depth, 0.0f, 1.0f);
     }
     const float m = pull > 0.000001f ? weightedDepth / pull : 1.0f;
-    mDepthMap[k] = m * Clamp((kNeutralThresholdDb - mThresholdMap[k]) / 6.0f, 0.0f, 1.0f);
+    mDepthMap[k] = m * Clamp((kSmootherNeutralThresholdDb - mThresholdMap[k]) / 6.0f, 0.0f, 1.0f);
   }
 }
 

@@ -9,7 +9,8 @@
 namespace iplug {
 
 // Writes the text into out[0..capacity) with truncation and zero fill; always terminated.
-void Utf8ToUtf16(std::string_view utf8, char16_t* out, std::size_t capacity);
+// Returns false when the text had to be cut (a surrogate pair is never cut in half).
+bool Utf8ToUtf16(std::string_view utf8, char16_t* out, std::size_t capacity);
 
 // Reads at most maxChars UTF-16 units up to the first zero. Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(const char16_t* text, std::size_t maxChars);

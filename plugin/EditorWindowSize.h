@@ -2,11 +2,11 @@
 // 1256, times the screen scale when that is above 1), always at the aspect 880:628.
 #pragma once
 
+#include "plugin/ElvarossineConfig.h"
+
 namespace elvarossine::plugin {
 
-inline constexpr int kEditorBaseWidth = 880;
-inline constexpr int kEditorBaseHeight = 628;
-inline constexpr float kEditorAspect = 880.f / 628.f;
+inline constexpr float kEditorAspect = static_cast<float>(kEditorBaseWidth) / static_cast<float>(kEditorBaseHeight);
 // Host resizes that move the draw scale by less are ignored.
 inline constexpr float kScaleChangeThreshold = 0.001f;
 

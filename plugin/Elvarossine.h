@@ -11,6 +11,7 @@
 #include "framework/graphics/IGraphicsTypes.h"
 #include "plugin/AnalyzerFeed.h"
 #include "plugin/ElvarossineConfig.h"
+#include "plugin/ElvarossineEditorFacing.h"
 #include "plugin/OutputGuard.h"
 #include "plugin/PresonusGainReductionInfo.h"
 #include "plugin/ReaperHost.h"
@@ -33,7 +34,7 @@
 class ElvarossineTestAccess;
 class ElvarossineStateTestAccess;
 
-class Elvarossine final : public iplug::IPlugVST3, public Presonus::IGainReductionInfo {
+class Elvarossine final : public iplug::IPlugVST3, public Presonus::IGainReductionInfo, public ElvarossineEditorFacing {
 public:
   // Main thread, under the framework's creation lock.
   explicit Elvarossine(const iplug::InstanceInfo& info);
@@ -54,13 +55,13 @@ public:
 
   // Editor thread, once per display frame: the newest analyzer capture with the cut of its
   // kernel; also keeps the largest cut for the CUT readout.
-  elvarossine::plugin::SmootherAnalyzerReading GetSmootherAnalyzerReading();
-  float GetSmootherCutDb() const { return mSmootherCutDb; }
+  elvarossine::plugin::SmootherAnalyzerReading GetSmootherAnalyzerReading() override;
+  float GetSmootherCutDb() const override { return mSmootherCutDb; }
   // Editor state kept here so that it outlives every rebuild of the editor's controls: the
   // node selected in the SMOOTHER panel and the DELTA latch (editor thread).
-  int* GetSelectedNodeRef() { return &mSelectedNode; }
-  bool GetDeltaListening() const { return mDeltaListening.load(std::memory_order_relaxed); }
-  void SetDeltaListening(bool on) { mDeltaListening.store(on, std::memory_order_relaxed); }
+  int* GetSelectedNodeRef() override { return &mSelectedNode; }
+  bool GetDeltaListening() const override { return mDeltaListening.load(std::memory_order_relaxed); }
+  void SetDeltaListening(bool on) override { mDeltaListening.store(on, std::memory_order_relaxed); }
 
   // The plug-in state chunk (ElvarossineState.cpp), main thread: written for the host and the
   // preset files; read from startPos, returning the position after what was read (where the
@@ -102,7 +103,7 @@ public:
 
   // Colour themes (ElvarossineTheme.cpp), main thread. The accent of the current theme, with the
   // host track's colour for "DAW color"; the layout copies it into the controls it builds.
-  iplug::igraphics::IColor GetAccentColor(int alpha) const;
+  iplug::igraphics::IColor GetAccentColor(int alpha) const override;
   int GetThemeIndex() const { return mThemeIndex.load(std::memory_order_relaxed); }
   // An index outside the table selects the first theme; a change rebuilds the editor on the
   // next idle tick.
@@ -132,9 +133,11 @@ public:
   bool IsCurrentPresetShownModified() const { return mPresetModified || mModifiedAfterSnapshot; }
   // Every parameter's value in its own units, in parameter order.
   std::vector<double> GetParamValues() const;
+  // Main thread: one parameter's value in its own units (the editor-facing side).
+  double GetParamValue(int paramIdx) const override { return GetParam(paramIdx)->Value(); }
 
   // Main thread: the WIDTH panel's status, a dim first part and a bright second part.
-  std::pair<std::string, std::string> GetWidthStatusText() const;
+  std::pair<std::string, std::string> GetWidthStatusText() const override;
 
   // Main thread, after every parameter change from any source: keeps the limiter link.
   void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
@@ -143,7 +146,7 @@ public:
   void SetParamFromPlugin(int paramIdx, double value);
   // Main thread: the link's references become the current Threshold and Ceiling (also when the
   // editor is built, so that the first linked move starts from the values on screen).
-  void TakeLimiterLinkReferences();
+  void TakeLimiterLinkReferences() override;
   // Main thread, every 20 ms from the framework's idle timer (ElvarossineIdle.cpp).
   void OnIdle() override;
 
@@ -198,7 +201,7 @@ private:
   elvarossine::plugin::StageFade mSmootherFade;
   // DELTA listening starts from the smoothed signal: a fade standing at "on" would play the
   // removed part for the first 20 ms after construction.
-  elvarossine::plugin::StageFade mDeltaFade{1.0 / 960.0, 0.0, false, false};
+  elvarossine::plugin::StageFade mDeltaFade{elvarossine::plugin::kStageFadeStepAt48000, 0.0, false, false};
   elvarossine::plugin::StageFade mWidthFade;
   elvarossine::plugin::StageFade mLimiterFade;
   std::array<std::array<double, elvarossine::plugin::kProcessChunk>, elvarossine::plugin::kMaxChannels> mDryScratch{};
@@ -207,7 +210,7 @@ private:
   std::atomic<int> mDecidedWidthMode{elvarossine::dsp::kWidthDecisionNone};
   std::atomic<int> mConnectedInputs{2};
   std::atomic<int> mConnectedOutputs{2};
-  std::atomic<int> mLimiterLatency{72};
+  std::atomic<int> mLimiterLatency{elvarossine::dsp::Limiter::kLookAheadAt48000};
   double mPreparedSampleRate = 0.0;
   int64_t mLastBlockTime = 0;
   std::atomic<bool> mStageResetRequested{false};
@@ -229,7 +232,7 @@ private:
   // Editor and host integration.
   int mSelectedNode = 3;
   double mLinkThreshold = 0.0;
-  double mLinkCeiling = -2.0;
+  double mLinkCeiling = elvarossine::dsp::kLimiterDefaultCeilingDb;
   bool mLinkBusy = false;
   float mScreenScale = 1.0f;
   int mStoredEditorWidth = 0;

@@ -20,8 +20,8 @@ iplug::Config MakeConfig() {
   config.plugDoesChunks = true;
   config.plugType = iplug::kEffect;
   config.plugHasUI = true;
-  config.plugWidth = kEditorWidth;
-  config.plugHeight = kEditorHeight;
+  config.plugWidth = kEditorBaseWidth;
+  config.plugHeight = kEditorBaseHeight;
   config.plugMinWidth = kEditorMinWidth;
   config.plugMinHeight = kEditorMinHeight;
   config.plugMaxWidth = kEditorMaxWidth;

@@ -2,7 +2,10 @@
 // The plug-in's fixed facts: parameter indices, identifiers, channel configurations, sizes.
 // Everything that needs a parameter index or one of these numbers includes this header.
 
+#include "dsp/SmootherSettings.h"
 #include "framework/IPlugConfig.h"
+#include "plugin/ElvarossineVersion.h"
+#include "ui/Themes.h"
 
 #include <cstdint>
 
@@ -34,7 +37,7 @@ enum EParams {
 
 namespace elvarossine::plugin {
 
-inline constexpr int kNumNodes = 6;
+inline constexpr int kNumNodes = static_cast<int>(elvarossine::dsp::kSmootherNodeCount);
 inline constexpr int kParamsPerNode = 4; // Freq, Threshold, Q, On
 
 constexpr int NodeFreqParam(int node) { return kNode1Freq + kParamsPerNode * node; }
@@ -45,8 +48,6 @@ constexpr int NodeDepthParam(int node) { return kNode1Depth + node; }
 
 inline constexpr const char* kPluginName = "Elvarossine";
 inline constexpr const char* kMfrName = "Quistleden";
-inline constexpr const char* kVersionText = "0.4.21";
-inline constexpr int kVersionPacked = iplug::PackVersion(0, 4, 21);
 inline constexpr const char* kChannelIO = "1-1 1-2 2-2";
 inline constexpr int32_t kUniqueId = iplug::FourCC("QsCv");
 inline constexpr int32_t kMfrId = iplug::FourCC("Qstl");
@@ -54,8 +55,9 @@ inline constexpr int32_t kMfrId = iplug::FourCC("Qstl");
 inline constexpr uint32_t kClassIdWord1 = 0xF2AEE70D;
 inline constexpr uint32_t kClassIdWord2 = 0x00DE4F4E;
 
-inline constexpr int kEditorWidth = 880;
-inline constexpr int kEditorHeight = 628;
+// The editor's base size: the layout's units at scale 1.
+inline constexpr int kEditorBaseWidth = 880;
+inline constexpr int kEditorBaseHeight = 628;
 inline constexpr int kEditorMinWidth = 660;
 inline constexpr int kEditorMinHeight = 471;
 inline constexpr int kEditorMaxWidth = 1760;
@@ -64,14 +66,12 @@ inline constexpr int kEditorMaxHeight = 1256;
 // Chunk length of the processing chain, and so the size of the dry scratch.
 inline constexpr int kProcessChunk = 256;
 inline constexpr int kMaxChannels = 2;
-// Crossfade of a stage switched on or off.
-inline constexpr double kStageFadeSeconds = 0.02;
 // A pause between blocks longer than this resets the stages (real-time processing only).
 inline constexpr long long kStageResetGapNs = 200'000'000;
 
 
-// Theme index of "DAW color".
-inline constexpr int kThemeDawColor = 5;
+// Theme index of "DAW color", from the theme table.
+using elvarossine::ui::kThemeDawColor;
 
 // The framework configuration record of the plug-in.
 iplug::Config MakeConfig();

@@ -157,7 +157,7 @@ void Elvarossine::ApplyPreset(const PresetEntry& entry, bool isFactory)
     // A user preset brings back the window scale it was saved at; factory presets leave the
     // window alone.
     if (!isFactory && mStoredEditorWidth > 0) {
-        const float stored = static_cast<float>(mStoredEditorWidth) / static_cast<float>(elvarossine::plugin::kEditorWidth);
+        const float stored = static_cast<float>(mStoredEditorWidth) / static_cast<float>(elvarossine::plugin::kEditorBaseWidth);
         if (std::abs(stored - GetWindowScale()) > kPresetScaleTolerance)
             SetWindowScale(stored);
     }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kFadeSeconds = 0.02;
-
 // A fade standing at its end value, with nothing in progress.
 elvarossine::plugin::StageFade SettledFade(double step, bool on) {
   return elvarossine::plugin::StageFade{step, on ? 1.0 : 0.0, on, on};
@@ -28,7 +26,7 @@ void Elvarossine::OnReset() {
     // The processors fall back to 48000 on their own; the fades need the same rule, also
     // for an infinite rate, which would otherwise give a step of 0 and fades that never move.
     const double rate = elvarossine::dsp::UsableSampleRate(sr);
-    const double step = 1.0 / (rate * kFadeSeconds);
+    const double step = 1.0 / (rate * elvarossine::plugin::kStageFadeSeconds);
     const bool bypass = ParamOn(kBypass);
 
     mSmootherFade = SettledFade(step, !bypass && ParamOn(kSmootherActive));

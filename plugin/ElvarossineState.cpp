@@ -6,6 +6,7 @@
 #include "plugin/Elvarossine.h"
 #include "plugin/StateChunk.h"
 #include "plugin/StoredEditorSize.h"
+#include "ui/Themes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ using namespace elvarossine::plugin;
 
 namespace {
 
-constexpr int kThemeCount = 6;
 // How far a stored size may stray from the editor's aspect before it counts as damaged.
 constexpr float kAspectTolerance = 0.01f;
 constexpr int kFloat64Bytes = 8;
@@ -70,7 +70,7 @@ int Elvarossine::UnserializeState(const iplug::IByteChunk& chunk, int startPos) 
   StateChunk& state = read.chunk;
 
   if (!mApplyingFactoryPreset) {
-    const int theme = state.theme >= 0 && state.theme < kThemeCount ? state.theme : 0;
+    const int theme = elvarossine::ui::ValidThemeIndex(state.theme);
     if (mThemeIndex.exchange(theme, std::memory_order_relaxed) != theme)
       mRethemeRequested.store(true, std::memory_order_relaxed);
   }

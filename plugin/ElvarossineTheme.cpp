@@ -6,9 +6,6 @@
 #include "plugin/ReaperTrackInfo.h"
 #include "ui/Themes.h"
 
-static_assert(elvarossine::ui::kThemeDawColor == elvarossine::plugin::kThemeDawColor);
-static_assert(elvarossine::ui::kNoHostTrackColor == elvarossine::plugin::kNoTrackColor);
-
 iplug::igraphics::IColor Elvarossine::GetAccentColor(int alpha) const {
   const int theme = mThemeIndex.load(std::memory_order_relaxed);
   int hostColor = elvarossine::ui::kNoHostTrackColor;

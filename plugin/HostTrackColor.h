@@ -4,9 +4,12 @@
 
 #include <cstdint>
 
+#include "ui/Themes.h"
+
 namespace elvarossine::plugin {
 
-inline constexpr int kNoTrackColor = -1;
+// No known colour: the value the theme table takes as "none".
+inline constexpr int kNoTrackColor = elvarossine::ui::kNoHostTrackColor;
 // What the framework keeps while the host has given no channel colour.
 inline constexpr int64_t kUnknownChannelColor = -1;
 

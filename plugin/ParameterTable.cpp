@@ -1,5 +1,6 @@
 #include "plugin/ParameterTable.h"
 
+#include "dsp/LimiterSettings.h"
 #include "dsp/SmootherSettings.h"
 #include "plugin/DisplayFunctions.h"
 #include "plugin/ElvarossineConfig.h"
@@ -96,7 +97,8 @@ void DeclareParameter(iplug::IPluginBase& plugin, int paramIdx) {
     param->InitDouble(n, 0.0, -30.0, 0.0, 0.1, "", IParam::kFlagsNone, "", linear, IParam::kUnitDB, DisplayDb);
     return;
   case kLimiterCeiling:
-    param->InitDouble(n, -2.0, -30.0, 0.0, 0.1, "", IParam::kFlagsNone, "", linear, IParam::kUnitDB, DisplayDb);
+    param->InitDouble(n, elvarossine::dsp::kLimiterDefaultCeilingDb, -30.0, 0.0, 0.1, "", IParam::kFlagsNone, "", linear,
+                      IParam::kUnitDB, DisplayDb);
     return;
   case kLimiterTruePeak: param->InitBool(n, false); return;
   case kLimiterHiQuality: param->InitBool(n, false); return;

@@ -4,8 +4,13 @@
 
 namespace elvarossine::plugin {
 
+// Crossfade time of a stage switched on or off.
+inline constexpr double kStageFadeSeconds = 0.02;
+// The step at 48000 Hz, which a fade uses until OnReset prepares the real rate.
+inline constexpr double kStageFadeStepAt48000 = 1.0 / (48000.0 * kStageFadeSeconds);
+
 struct StageFade {
-  double step = 1.0 / 960.0; // change of value per sample: 1 / (0.02 s * sample rate)
+  double step = kStageFadeStepAt48000; // change of value per sample: 1 / (fade time * sample rate)
   double value = 1.0;        // 0 .. 1
   bool target = true;        // the stage should be on
   bool active = true;        // the stage runs in this block

@@ -7,6 +7,7 @@
 #include "framework/graphics/ITextControl.h"
 #include "plugin/Elvarossine.h"
 #include "ui/ControlTag.h"
+#include "ui/PresetBarHooks.h"
 #include "ui/SettingsMenu.h"
 #include "ui/StagePanels.h"
 #include "ui/UpdateMenuItems.h"
@@ -105,7 +106,7 @@ void BuildEditor(Elvarossine& plugin, IGraphics& g) {
       g.AttachControl(std::make_unique<SettingsMenuControl>(std::move(hooks), elvarossine::plugin::kVersionText)));
   g.AttachControl(std::move(updatePill));
 
-  AttachPresetBarPlace(plugin, g, [settings](const IRECT& button) { ShowSettingsMenu(*settings, button); });
+  AttachPresetBar(plugin, g, [settings](const IRECT& button) { ShowSettingsMenu(*settings, button); });
 
   // Footer.
   AttachLogo(g, kLogoResource);

@@ -2,7 +2,6 @@
 // fresh set of controls (opening the editor, and after every theme change). Main thread only.
 #pragma once
 
-#include <functional>
 
 #include "framework/graphics/IGraphics.h"
 
@@ -33,9 +32,5 @@ void AttachLogo(iplug::igraphics::IGraphics& g, const char* resourceName);
 // Lets the header title end 10 units before the update pill's rectangle (or before the bypass
 // pill's margin when the update pill shows nothing).
 void PlaceTitle(iplug::igraphics::IGraphics* g, const iplug::igraphics::IRECT& updatePillRect);
-
-// The preset bar across the top; onSettings opens the settings menu at the bar's settings button.
-void AttachPresetBarPlace(Elvarossine& plugin, iplug::igraphics::IGraphics& g,
-                          std::function<void(const iplug::igraphics::IRECT&)> onSettings);
 
 }  // namespace elvarossine::ui

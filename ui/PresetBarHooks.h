@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/graphics/IGraphics.h"
+#include "plugin/ElvarossineConfig.h"
 #include "ui/PresetBarCallbacks.h"
 #include "ui/PresetBarControl.h"
 #include "ui/PresetBarStyle.h"
@@ -11,8 +12,8 @@ class Elvarossine;
 
 namespace elvarossine::ui {
 
-// The bar's rectangle in the editor.
-inline constexpr iplug::igraphics::IRECT kPresetBarRect{0.f, 0.f, 880.f, 32.f};
+// The bar's rectangle in the editor: its whole width.
+inline constexpr iplug::igraphics::IRECT kPresetBarRect{0.f, 0.f, static_cast<float>(elvarossine::plugin::kEditorBaseWidth), 32.f};
 
 quistleden::controls::PresetBarStyle MakePresetBarStyle();
 quistleden::controls::PresetBarCallbacks MakePresetBarCallbacks(Elvarossine& plugin);

@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "framework/graphics/IPanelControl.h"
-#include "plugin/Elvarossine.h"
+#include "plugin/ElvarossineEditorFacing.h"
+#include "ui/panels/LimiterPanel.h"
+#include "ui/panels/SmootherPanel.h"
+#include "ui/panels/WidthPanel.h"
 
 namespace elvarossine::ui {
 
@@ -17,12 +20,12 @@ void AttachStageDividers(IGraphics& g) {
   }
 }
 
-void BuildPanels(Elvarossine& plugin, IGraphics& g) {
+void BuildPanels(ElvarossineEditorFacing& plugin, IGraphics& g) {
   const IColor accent = plugin.GetAccentColor(255);
-  BuildSmootherStage(plugin, g, accent);
+  smoother_panel::AttachSmootherPanel(plugin, g, accent);
   AttachStageDividers(g);
-  BuildLimiterStage(plugin, g, accent);
-  BuildWidthStage(plugin, g, accent);
+  quistleden::controls::limiter_panel::AttachLimiterPanel(plugin, g, accent);
+  width_panel::AttachWidthPanel(plugin, g, accent);
   AttachStageShades(plugin, g);
 }
 

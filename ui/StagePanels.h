@@ -4,7 +4,7 @@
 
 #include "framework/graphics/IGraphics.h"
 
-class Elvarossine;
+class ElvarossineEditorFacing;
 
 namespace elvarossine::ui {
 
@@ -15,14 +15,11 @@ inline constexpr iplug::igraphics::IRECT kStageDividers[] = {
     {556.f, 384.f, 557.f, 562.f},  // left of LIMITER
 };
 
-// Attaches every stage panel in drawing order; the accent is read once for all of them.
-void BuildPanels(Elvarossine& plugin, iplug::igraphics::IGraphics& g);
+// Attaches every stage panel in drawing order: SMOOTHER, the dividers, LIMITER, WIDTH (each from
+// its own file in ui/panels), then the shades; the accent is read once for all of them.
+void BuildPanels(ElvarossineEditorFacing& plugin, iplug::igraphics::IGraphics& g);
 
-// The parts BuildPanels attaches in this order. Each stage's owner fills its own.
-void BuildSmootherStage(Elvarossine& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
 void AttachStageDividers(iplug::igraphics::IGraphics& g);
-void BuildLimiterStage(Elvarossine& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
-void BuildWidthStage(Elvarossine& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
-void AttachStageShades(Elvarossine& plugin, iplug::igraphics::IGraphics& g);
+void AttachStageShades(ElvarossineEditorFacing& plugin, iplug::igraphics::IGraphics& g);
 
 }  // namespace elvarossine::ui

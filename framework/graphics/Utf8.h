@@ -1,10 +1,13 @@
-// Small UTF-8 helpers for text editing: code-point boundaries and counts.
+// Small UTF-8 helpers for text editing: code-point boundaries and counts, on the framework's
+// one decoder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "framework/Utf8Codec.h"
 
 namespace iplug::igraphics::utf8 {
 
@@ -37,25 +40,7 @@ inline size_t CountCodePoints(std::string_view s) {
 }
 
 // Appends one code point; invalid ones (surrogates, beyond U+10FFFF) are skipped.
-inline void Append(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    if (cp >= 0xD800 && cp <= 0xDFFF)
-      return;
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp <= 0x10FFFF) {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+inline void Append(std::string& out, uint32_t cp) { AppendUtf8(out, static_cast<char32_t>(cp)); }
 
 // Keeps only whole, well-formed sequences and drops control characters.
 std::string SanitizeTyped(std::string_view s);

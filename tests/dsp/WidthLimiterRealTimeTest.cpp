@@ -1,52 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "dsp/Limiter.h"
 #include "dsp/WidthProcessor.h"
-
-// Counts every allocation made through the global operator new on the calling thread. The
-// replacement is weak, so another test file of this executable may bring its own without a
-// link conflict; the test below checks that this counter is the one in use.
-namespace {
-thread_local long tAllocations = 0;
-}
-
-__attribute__((weak)) void* operator new(std::size_t size)
-{
-  ++tAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size))
-    return p;
-  throw std::bad_alloc();
-}
-__attribute__((weak)) void* operator new[](std::size_t size)
-{
-  ++tAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size))
-    return p;
-  throw std::bad_alloc();
-}
-__attribute__((weak)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((weak)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((weak)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((weak)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace elvarossine::dsp {
 namespace {
-
-int* volatile gProbe = nullptr;
-
-bool CounterInUse()
-{
-  const long before = tAllocations;
-  gProbe = new int(1); // kept in a volatile so the pair cannot be optimised away
-  delete gProbe;
-  gProbe = nullptr;
-  return tAllocations != before;
-}
 
 TEST(WidthLimiterRealTimeTest, ProcessingOperationsAreNoexcept)
 {
@@ -73,9 +35,6 @@ TEST(WidthLimiterRealTimeTest, ProcessingOperationsAreNoexcept)
 
 TEST(WidthLimiterRealTimeTest, AudioThreadOperationsDoNotAllocate)
 {
-  if (!CounterInUse())
-    GTEST_SKIP() << "another replacement of operator new is linked into this test program";
-
   // Everything the audio thread needs is made before counting starts.
   auto limiter = std::make_unique<Limiter>();
   auto width = std::make_unique<WidthProcessor>();
@@ -89,7 +48,7 @@ TEST(WidthLimiterRealTimeTest, AudioThreadOperationsDoNotAllocate)
   double* dry[2] = {dryL.data(), dryR.data()};
   float gr = 0.0f, peak = 0.0f;
 
-  const long before = tAllocations;
+  alloc_count::Arm();
   limiter->SetMeterTruePeak(true);
   for (int block = 0; block < 40; ++block)
   {
@@ -107,7 +66,7 @@ TEST(WidthLimiterRealTimeTest, AudioThreadOperationsDoNotAllocate)
   limiter->Reset();
   width->ClearState();
   width->Reset();
-  EXPECT_EQ(tAllocations, before);
+  EXPECT_EQ(alloc_count::Disarm(), 0u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // A small plug-in on the framework's VST3 class that records what the framework does to it.
 
 #include "framework/IPlugVST3.h"
+#include "tests/support/PluginHandle.h"
 
 #include <memory>
 #include <vector>
@@ -65,10 +66,8 @@ public:
 };
 
 // Releases the host's reference when the test is done with the object.
-struct PlugReleaser {
-  void operator()(iplug::IPlugVST3* p) const { static_cast<Steinberg::Vst::IAudioProcessor*>(p)->release(); }
-};
+using PlugReleaser = elv_test::ReleasePlugin;
 template <class Plug>
-using PlugHandle = std::unique_ptr<Plug, PlugReleaser>;
+using PlugHandle = elv_test::PluginHandle<Plug>;
 
 } // namespace testing_vst3

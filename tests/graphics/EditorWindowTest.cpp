@@ -15,6 +15,7 @@
 #include "tests/graphics/FakeDelegate.h"
 #include "tests/graphics/FakeHost.h"
 #include "tests/graphics/PngWriter.h"
+#include "tests/support/XDisplayRequired.h"
 
 namespace elv_test {
 namespace {
@@ -73,7 +74,7 @@ class EditorWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!host.Ok())
-      GTEST_SKIP() << "no X display";
+      ELV_SKIP_WITHOUT_X_DISPLAY();
     delegate.layout = [this](IGraphics& g) {
       g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
       g.LoadFont("RobotoCondensed-Bold", "RobotoCondensed-Bold.ttf");

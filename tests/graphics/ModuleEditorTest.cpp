@@ -13,6 +13,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "tests/graphics/FakeHost.h"
 #include "tests/graphics/PngWriter.h"
+#include "tests/support/XDisplayRequired.h"
 
 namespace elv_test {
 namespace {
@@ -24,10 +25,9 @@ class ModuleEditorTest : public ::testing::Test {
   void SetUp() override {
     const char* dir = std::getenv("ELV_TEST_BUILD_DIR");
     const auto path = std::filesystem::path(dir ? dir : ".") / "Elvarossine.vst3/Contents/x86_64-linux/Elvarossine.so";
-    if (!std::filesystem::exists(path))
-      GTEST_SKIP() << "module not built: " << path;
+    ASSERT_TRUE(std::filesystem::exists(path)) << "module not built: " << path;
     if (!host.Ok())
-      GTEST_SKIP() << "no X display";
+      ELV_SKIP_WITHOUT_X_DISPLAY();
     mLib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(mLib, nullptr) << dlerror();
     auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(mLib, "ModuleEntry"));

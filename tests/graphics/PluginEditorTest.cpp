@@ -13,6 +13,7 @@
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "tests/graphics/FakeHost.h"
 #include "tests/graphics/PngWriter.h"
+#include "tests/support/XDisplayRequired.h"
 
 namespace elv_test {
 namespace {
@@ -44,7 +45,7 @@ class PluginEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!host.Ok())
-      GTEST_SKIP() << "no X display";
+      ELV_SKIP_WITHOUT_X_DISPLAY();
     ASSERT_EQ(plugin.initialize(nullptr), Steinberg::kResultOk);
     Steinberg::Vst::IEditController* controller = &plugin;
     view = controller->createView(Steinberg::Vst::ViewType::kEditor);

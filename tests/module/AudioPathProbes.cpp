@@ -4,7 +4,8 @@
 #include <pthread.h>
 
 #include <cstdlib>
-#include <new>
+
+#include "tests/support/AllocationCounter.h"
 
 namespace elvtest::probes {
 namespace {
@@ -12,70 +13,21 @@ namespace {
 thread_local bool tCounting = false;
 thread_local Counts tCounts;
 
-void* Allocate(std::size_t size) {
-  if (tCounting) ++tCounts.allocations;
-  return std::malloc(size ? size : 1);
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-  if (tCounting) ++tCounts.allocations;
-  const auto a = static_cast<std::size_t>(alignment);
-  return std::aligned_alloc(a, (size + a - 1) / a * a);
-}
-
 }  // namespace
 
 void Start() {
   tCounts = {};
   tCounting = true;
+  alloc_count::Arm();
 }
 
 Counts Stop() {
   tCounting = false;
+  tCounts.allocations = static_cast<int>(alloc_count::Disarm());
   return tCounts;
 }
 
 }  // namespace elvtest::probes
-
-using elvtest::probes::Allocate;
-using elvtest::probes::AllocateAligned;
-
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) {
-  if (void* p = AllocateAligned(size, a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-  if (void* p = AllocateAligned(size, a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return AllocateAligned(size, a);
-}
-void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return AllocateAligned(size, a);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 // The build hides symbols by default; these must be seen by the module's references.
 #define ELV_PROBE_EXPORT __attribute__((visibility("default")))

@@ -242,7 +242,7 @@ TEST(ModuleInterfaces, GainReductionReportFromEveryPart) {
   PluginSession session({}, {{kLimiterCeiling, -12}});
   auto& instance = session.Instance();
   auto gr = instance.Query<Presonus::IGainReductionInfo>();
-  if (!gr) GTEST_SKIP() << "the component does not answer the gain-reduction report (not built yet)";
+  ASSERT_TRUE(gr) << "the component does not answer the gain-reduction report";
   EXPECT_EQ(QueryInterface<Presonus::IGainReductionInfo>(instance.Processor()).Get(), gr.Get());
   EXPECT_EQ(QueryInterface<Presonus::IGainReductionInfo>(instance.Controller()).Get(), gr.Get());
   Channels input = TestMusic(2, 4096, 1.0), output;

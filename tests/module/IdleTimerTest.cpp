@@ -30,14 +30,14 @@ TEST(IdleTimer, FiresAboutEveryTwentyMilliseconds) {
   EXPECT_EQ(hosted->Host().AdvanceMs(200), 10);
 }
 
-// The latency with True Peak on, as a fresh instance set up with it reports; 0 until the limiter has its look-ahead.
+// The latency with True Peak on, as a fresh instance set up with it reports.
 int TruePeakLatency() {
   PluginSession probe({}, {{kLimiterTruePeak, 1}});
   return probe.Latency();
 }
 
 TEST(IdleTimer, LatencyChangeReachesTheHostWithinOneTick) {
-  if (TruePeakLatency() == 0) GTEST_SKIP() << "True Peak brings no latency yet (the limiter's look-ahead is not built)";
+  ASSERT_GT(TruePeakLatency(), 0) << "True Peak brings no latency";
   PluginSession session;
   auto& handler = session.Instance().Handler();
   session.Hosted().Host().AdvanceMs(100);
@@ -54,7 +54,7 @@ TEST(IdleTimer, LatencyChangeReachesTheHostWithinOneTick) {
 }
 
 TEST(IdleTimer, WithoutARunLoopMainThreadCallsCarryTheIdleWork) {
-  if (TruePeakLatency() == 0) GTEST_SKIP() << "True Peak brings no latency yet (the limiter's look-ahead is not built)";
+  ASSERT_GT(TruePeakLatency(), 0) << "True Peak brings no latency";
   std::string error;
   auto hosted = HostedPlugin::Load(kModulePath, {.offerRunLoop = false}, error);
   ASSERT_TRUE(hosted) << error;

@@ -19,7 +19,7 @@ TEST(View, OnlyTheEditorViewIsOffered) {
 TEST(View, EditorViewBeforeAttaching) {
   PluginSession session;
   auto view = Vst3Ptr<Steinberg::IPlugView>::Adopt(session.Controller()->createView(Vst::ViewType::kEditor));
-  if (!view) GTEST_SKIP() << "the plug-in offers no editor view yet";
+  ASSERT_TRUE(view) << "the plug-in offers no editor view";
   EXPECT_EQ(view->isPlatformTypeSupported(Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultTrue);
   EXPECT_NE(view->isPlatformTypeSupported(Steinberg::kPlatformTypeHWND), Steinberg::kResultTrue);
   EXPECT_NE(view->isPlatformTypeSupported(Steinberg::kPlatformTypeNSView), Steinberg::kResultTrue);

@@ -34,7 +34,8 @@ protected:
       plug->GetParam(kNode1Threshold + 4 * node)->Set(0.0);
     plug->GetParam(kWidthActive)->Set(0.0);
     plug->GetParam(kLimiterActive)->Set(0.0);
-    auto setup = MakeSetup(kRate);
+    // Offline: a slow pass between blocks must not count as a pause that restarts the Smoother.
+    auto setup = MakeSetup(kRate, kSample64, kOffline);
     EXPECT_EQ(static_cast<IAudioProcessor*>(plug.get())->setupProcessing(setup), kResultOk);
     EXPECT_EQ(static_cast<IComponent*>(plug.get())->setActive(true), kResultOk);
     EXPECT_EQ(static_cast<IAudioProcessor*>(plug.get())->setProcessing(true), kResultOk);
@@ -44,6 +45,7 @@ protected:
   void ProcessTone(int blocks) {
     for (int b = 0; b < blocks; ++b) {
       ProcessBlockData<double> block(2, 2, 512);
+      block.data.processMode = kOffline;
       for (int i = 0; i < 512; ++i) {
         const double x = 0.5 * std::sin(2.0 * kPi * 1000.0 * static_cast<double>(mPhase++) / kRate);
         block.In(0)[static_cast<size_t>(i)] = x;

@@ -12,6 +12,7 @@
 #include "plugin/Elvarossine.h"
 #include "tests/framework/Vst3TestDoubles.h"
 #include "tests/plugin/ElvarossineIdleTestAccess.h"
+#include "tests/support/PluginHandle.h"
 #include "ui/ControlTag.h"
 
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
@@ -30,10 +31,6 @@ using iplug::igraphics::IGraphics;
 using iplug::igraphics::IPanelControl;
 using iplug::igraphics::IRECT;
 using iplug::igraphics::ITextControl;
-
-struct ReleasePlugin {
-  void operator()(Elvarossine* plugin) const { plugin->release(); }
-};
 
 // A control bound to one parameter, as a knob is.
 class BoundControl : public IControl {
@@ -88,7 +85,7 @@ protected:
   }
 
   RecordingHandler mHandler;
-  std::unique_ptr<Elvarossine, ReleasePlugin> mPlugin;
+  elv_test::PluginHandle<Elvarossine> mPlugin;
   std::unique_ptr<IGraphics> mGraphics;
   ElvarossineIdleTestAccess mAccess;
   int mLaidOutControls = 0;

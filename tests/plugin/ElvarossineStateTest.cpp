@@ -8,10 +8,10 @@
 #include "tests/framework/TestPlug.h"
 #include "tests/framework/Vst3TestDoubles.h"
 #include "tests/plugin/ElvarossineStateTestAccess.h"
+#include "tests/support/LittleEndianBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -23,7 +23,7 @@ using elvarossine::plugin::StateChunk;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using elv_test::Bytes;
 
 PlugHandle<Elvarossine> MakePlug() { return PlugHandle<Elvarossine>(new Elvarossine(iplug::InstanceInfo{})); }
 
@@ -38,29 +38,10 @@ Bytes FromChunk(const iplug::IByteChunk& chunk) {
   return data ? Bytes(data, data + chunk.Size()) : Bytes{};
 }
 
-std::int32_t Int32At(const Bytes& bytes, std::size_t offset) {
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    bits |= static_cast<std::uint32_t>(bytes.at(offset + i)) << (8 * i);
-  return static_cast<std::int32_t>(bits);
-}
-
-double Float64At(const Bytes& bytes, std::size_t offset) {
-  std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < 8; ++i)
-    bits |= static_cast<std::uint64_t>(bytes.at(offset + i)) << (8 * i);
-  return std::bit_cast<double>(bits);
-}
-
-void AppendInt32(Bytes& bytes, std::int32_t value) {
-  for (int i = 0; i < 4; ++i)
-    bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
-}
-
-void SetInt32At(Bytes& bytes, std::size_t offset, std::int32_t value) {
-  for (std::size_t i = 0; i < 4; ++i)
-    bytes.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
-}
+using elv_test::AppendInt32;
+using elv_test::Float64At;
+using elv_test::Int32At;
+using elv_test::SetInt32At;
 
 // Allowed values away from the defaults: each parameter at the same point of its range.
 std::vector<double> ValuesAt(Elvarossine& plug, double normalized) {
@@ -104,23 +85,16 @@ TEST(ElvarossineState, WrittenChunkHoldsEveryFieldInPlace) {
 
   iplug::IByteChunk chunk;
   ASSERT_TRUE(plug->SerializeState(chunk));
-  const Bytes bytes = FromChunk(chunk);
-  ASSERT_EQ(bytes.size(), 415u);
-  EXPECT_EQ(std::memcmp(bytes.data(), "1SRC", 4), 0);
-  EXPECT_EQ(Int32At(bytes, 4), 2);
-  EXPECT_EQ(Int32At(bytes, 8), 3);
-  EXPECT_EQ(Int32At(bytes, 12), 880);
-  EXPECT_EQ(Int32At(bytes, 16), 628);
-  EXPECT_EQ(Int32At(bytes, 20), 11);
-  EXPECT_EQ(std::string(bytes.begin() + 24, bytes.begin() + 35), "Live vocals");
-  EXPECT_EQ(Int32At(bytes, 35), 0);
-  EXPECT_EQ(Int32At(bytes, 39), 45);
-  const std::vector<double> values = plug->GetParamValues();
-  for (std::size_t i = 0; i < values.size(); ++i)
-    EXPECT_EQ(Float64At(bytes, 43 + 8 * i), values[i]) << i;
-  EXPECT_EQ(Int32At(bytes, 403), 0);
-  EXPECT_EQ(Int32At(bytes, 407), 0);
-  EXPECT_EQ(Int32At(bytes, 411), 0);
+  // The layout itself, offset by offset, is the chunk writer's test; here every field must
+  // carry the plug-in's own state.
+  StateChunk expected;
+  expected.theme = 3;
+  expected.editorWidth = 880;
+  expected.editorHeight = 628;
+  expected.presetName = "Live vocals";
+  expected.values = plug->GetParamValues();
+  ASSERT_EQ(expected.values.size(), 45u);
+  EXPECT_EQ(FromChunk(chunk), EncodeStateChunk(expected));
 
   // Read back from the start, the position is that of the second host-bypass copy.
   auto reader = MakePlug();

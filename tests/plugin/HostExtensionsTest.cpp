@@ -6,6 +6,7 @@
 #include "tests/framework/TestPlug.h"
 #include "tests/framework/Vst3TestDoubles.h"
 #include "tests/plugin/ElvarossineStateTestAccess.h"
+#include "tests/plugin/ReaperContext.h"
 
 #include "pluginterfaces/vst/vstspeaker.h"
 
@@ -149,22 +150,7 @@ public:
   int references = 0;
 };
 
-// A host context that offers REAPER's extension (when given one) and nothing else.
-class ReaperContext : public FUnknown {
-public:
-  explicit ReaperContext(FakeReaper* reaper) : mReaper(reaper) {}
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-    if (mReaper && FUnknownPrivate::iidEqual(iid, IReaperHostApplication::iid))
-      return mReaper->queryInterface(iid, obj);
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
-
-private:
-  FakeReaper* mReaper;
-};
+using elv_test::ReaperContext;
 
 TEST(ReaperHostExtension, FunctionsAreLookedUpByNameAndMayBeMissing) {
   void* const stringFn = reinterpret_cast<void*>(&FakeGetSetTrackString);

@@ -7,6 +7,8 @@
 #include "plugin/ReaperHostApplication.h"
 #include "tests/framework/Vst3TestDoubles.h"
 #include "tests/plugin/ElvarossineIdleTestAccess.h"
+#include "tests/support/PluginHandle.h"
+#include "tests/plugin/ReaperContext.h"
 
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 
@@ -84,25 +86,7 @@ public:
   FakeTrack* track = nullptr;
 };
 
-class ReaperContext : public FUnknown {
-public:
-  explicit ReaperContext(FakeReaper* reaper) : mReaper(reaper) {}
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-    if (FUnknownPrivate::iidEqual(iid, IReaperHostApplication::iid))
-      return mReaper->queryInterface(iid, obj);
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() override { return 1; }
-  uint32 PLUGIN_API release() override { return 1; }
-
-private:
-  FakeReaper* mReaper;
-};
-
-struct ReleasePlugin {
-  void operator()(Elvarossine* plugin) const { plugin->release(); }
-};
+using elv_test::ReaperContext;
 
 // The REAPER fake is declared first so that it outlives the plug-in's reference to it.
 class IdleReaperTest : public ::testing::Test {
@@ -133,7 +117,7 @@ protected:
   FakeTrack mTrack;
   FakeReaper mReaper;
   ReaperContext mContext{&mReaper};
-  std::unique_ptr<Elvarossine, ReleasePlugin> mPlugin;
+  elv_test::PluginHandle<Elvarossine> mPlugin;
 };
 
 TEST_F(IdleReaperTest, TitleFromTheTrackNumberAndName) {

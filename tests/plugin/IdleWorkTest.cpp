@@ -11,6 +11,7 @@
 #include "tests/framework/Vst3TestDoubles.h"
 #include "tests/plugin/ElvarossineIdleTestAccess.h"
 #include "tests/presets/TestFolder.h"
+#include "tests/support/PluginHandle.h"
 
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 
@@ -27,10 +28,6 @@ using elvarossine::plugin::CompareWithSnapshot;
 using elvarossine::plugin::kNoTrackColor;
 using elvarossine::plugin::SnapshotComparison;
 using elvarossine::plugin::TrackTitle;
-
-struct ReleasePlugin {
-  void operator()(Elvarossine* plugin) const { plugin->release(); }
-};
 
 class IdleWorkTest : public ::testing::Test {
 protected:
@@ -72,7 +69,7 @@ protected:
   uint32 ReportedLatency() { return static_cast<IAudioProcessor*>(mPlugin.get())->getLatencySamples(); }
 
   RecordingHandler mHandler;
-  std::unique_ptr<Elvarossine, ReleasePlugin> mPlugin;
+  elv_test::PluginHandle<Elvarossine> mPlugin;
   ElvarossineIdleTestAccess mAccess;
 };
 

@@ -6,16 +6,13 @@
 
 #include "plugin/Elvarossine.h"
 #include "tests/framework/Vst3TestDoubles.h"
+#include "tests/support/PluginHandle.h"
 
 #include <memory>
 
 namespace {
 
 using namespace testing_vst3;
-
-struct ReleasePlugin {
-  void operator()(Elvarossine* plugin) const { plugin->release(); }
-};
 
 class LatencyRestartTest : public ::testing::TestWithParam<int> {
 protected:
@@ -49,7 +46,7 @@ protected:
   }
 
   RecordingHandler mHandler;
-  std::unique_ptr<Elvarossine, ReleasePlugin> mPlugin;
+  elv_test::PluginHandle<Elvarossine> mPlugin;
 };
 
 TEST_P(LatencyRestartTest, TheHostsRestartSettlesOnTheNewLatencyWithoutABlockInBetween) {

@@ -7,6 +7,7 @@
 #include "plugin/Elvarossine.h"
 #include "plugin/LimiterLinkMove.h"
 #include "tests/framework/Vst3TestDoubles.h"
+#include "tests/support/PluginHandle.h"
 
 #include <memory>
 #include <ostream>
@@ -18,10 +19,6 @@ namespace {
 using elvarossine::plugin::MoveLinkedLimiterValues;
 using testing_vst3::MemoryStream;
 using testing_vst3::RecordingHandler;
-
-struct ReleasePlugin {
-  void operator()(Elvarossine* plugin) const { plugin->release(); }
-};
 
 struct ExpectedCall {
   std::string what;
@@ -84,7 +81,7 @@ protected:
   }
 
   RecordingHandler mHandler;
-  std::unique_ptr<Elvarossine, ReleasePlugin> mPlugin;
+  elv_test::PluginHandle<Elvarossine> mPlugin;
 };
 
 // ------------------------------------------------------------------ editor drags with Link on

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 #include "plugin/Elvarossine.h"
@@ -12,6 +11,7 @@
 #include "presets/FactoryPresets.h"
 #include "presets/PresetFile.h"
 #include "tests/presets/TestFolder.h"
+#include "tests/support/PluginHandle.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
@@ -55,10 +55,6 @@ struct ShownBox {
     iplug::MsgBoxCompletionHandlerFunc completion;
 };
 
-struct ReleasePlugin {
-    void operator()(Elvarossine* plugin) const { plugin->release(); }
-};
-
 class PresetFlowTest : public ::testing::Test {
 protected:
     PresetFlowTest() : mPlugin(new Elvarossine(iplug::InstanceInfo{}))
@@ -94,12 +90,6 @@ protected:
     }
 
     // Whether the plug-in writes its own state chunk yet (rather than plain values).
-    bool WritesStateChunk()
-    {
-        iplug::IByteChunk chunk;
-        return mPlugin->SerializeState(chunk) && chunk.Size() >= 4 && std::memcmp(chunk.GetData(), "1SRC", 4) == 0;
-    }
-
     void ExpectOneMessage(const std::string& text, const std::string& caption)
     {
         ASSERT_EQ(mBoxes.size(), 1u) << (mBoxes.empty() ? "no message" : mBoxes.back().text);
@@ -111,7 +101,7 @@ protected:
 
     ScopedDataHome mDataHome;
     RecordingComponentHandler mHandler;
-    std::unique_ptr<Elvarossine, ReleasePlugin> mPlugin;
+    elv_test::PluginHandle<Elvarossine> mPlugin;
     std::vector<ShownBox> mBoxes;
 };
 
@@ -191,8 +181,6 @@ TEST_F(PresetFlowTest, FailingLoadWithTheEditorClosedShowsNothing)
 
 TEST_F(PresetFlowTest, FactoryPresetSetsExactlyItsValues)
 {
-    if (!WritesStateChunk())
-        GTEST_SKIP() << "the plug-in does not read its state chunk yet";
     const int widthBefore = mPlugin->GetEditorWidth();
     mPlugin->LoadFactoryPreset("Live vocals");
     EXPECT_TRUE(mBoxes.empty());
@@ -229,8 +217,6 @@ TEST_F(PresetFlowTest, SaveUnderANewNameWritesAtOnceAndMakesItCurrent)
 
 TEST_F(PresetFlowTest, SavedStateCarriesTheTrimmedNameAndClearedFlags)
 {
-    if (!WritesStateChunk())
-        GTEST_SKIP() << "the plug-in does not write its state chunk yet";
     mPlugin->LoadFactoryPreset("Live vocals");
     mPlugin->SavePreset("  Vocals\t", false);
     const auto presets = mPlugin->GetUserPresets();
@@ -246,8 +232,6 @@ TEST_F(PresetFlowTest, SavedStateCarriesTheTrimmedNameAndClearedFlags)
 
 TEST_F(PresetFlowTest, SavedPresetLoadsBackItsValues)
 {
-    if (!WritesStateChunk())
-        GTEST_SKIP() << "the plug-in does not read its state chunk yet";
     mPlugin->LoadFactoryPreset("Mixbus, smooth top end");
     const auto saved = mPlugin->GetParamValues();
     mPlugin->RequestSavePreset("Bus");
@@ -340,8 +324,6 @@ TEST_F(PresetFlowTest, PendingSaveWithTheEditorClosedSavesNothing)
 
 TEST_F(PresetFlowTest, SaveAsTheFactoryPresetsNameGoesToTheUserFolder)
 {
-    if (!WritesStateChunk())
-        GTEST_SKIP() << "the plug-in does not read its state chunk yet";
     mPlugin->LoadFactoryPreset("Live vocals");
     ASSERT_TRUE(mPlugin->IsCurrentPresetFactory());
     mPlugin->RequestSavePreset("Live vocals");

@@ -6,7 +6,7 @@
 
 #include "tests/framework/TestPlug.h"
 #include "tests/framework/Vst3TestDoubles.h"
-#include "tests/plugin/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/plugin/ElvarossineTestAccess.h"
 
 #include "pluginterfaces/vst/vstspeaker.h"

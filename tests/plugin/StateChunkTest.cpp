@@ -1,6 +1,7 @@
 #include "plugin/StateChunk.h"
 
 #include "presets/FactoryPresets.h"
+#include "tests/support/LittleEndianBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,28 +34,9 @@ StateChunk LiveVocalsChunk()
     return chunk;
 }
 
-std::int32_t Int32At(const std::vector<std::uint8_t>& bytes, std::size_t offset)
-{
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<std::uint32_t>(bytes.at(offset + i)) << (8 * i);
-    return static_cast<std::int32_t>(bits);
-}
-
-double Float64At(const std::vector<std::uint8_t>& bytes, std::size_t offset)
-{
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= static_cast<std::uint64_t>(bytes.at(offset + i)) << (8 * i);
-    return std::bit_cast<double>(bits);
-}
-
-void SetInt32At(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        bytes.at(offset + i) = static_cast<std::uint8_t>(bits >> (8 * i));
-}
+using elv_test::Float64At;
+using elv_test::Int32At;
+using elv_test::SetInt32At;
 
 StateChunkReadResult Read(const std::vector<std::uint8_t>& bytes, std::size_t start = 0)
 {

@@ -162,4 +162,17 @@ TEST(Utf16, RoundTripsAndCutsSafely) {
   EXPECT_EQ(Utf16ToUtf8(pair, 3), "a");
 }
 
+// The host decodes strings with the plug-in's own decoder: an overlong slash or a lone surrogate
+// reaches the plug-in as U+FFFD, never as "/" or as an unpaired UTF-16 unit.
+TEST(Utf16, MalformedUtf8BecomesTheReplacementCharacter) {
+  Steinberg::char16 buffer[8];
+  ASSERT_TRUE(Utf8ToUtf16("a\xC0\xAF", buffer, 8));
+  EXPECT_EQ(buffer[0], u'a');
+  EXPECT_EQ(buffer[1], 0xFFFD);
+  EXPECT_EQ(buffer[2], 0);
+  ASSERT_TRUE(Utf8ToUtf16("\xED\xA0\x80", buffer, 8));
+  EXPECT_EQ(buffer[0], 0xFFFD);
+  EXPECT_EQ(buffer[1], 0);
+}
+
 }  // namespace

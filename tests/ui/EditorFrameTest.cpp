@@ -7,6 +7,7 @@
 #include "framework/graphics/ITextControl.h"
 #include "pluginterfaces/vst/ivstchannelcontextinfo.h"
 #include "tests/ui/EditorTestSupport.h"
+#include "tests/ui/ControlsOfType.h"
 #include "ui/ControlTag.h"
 #include "ui/EditorLayout.h"
 #include "ui/controls/PillToggleControl.h"
@@ -29,12 +30,7 @@ class EditorFrameTest : public WindowedEditorTest {
   ITextControl* Text(int tag) { return dynamic_cast<ITextControl*>(G().GetControlWithTag(tag)); }
   template <class T>
   std::vector<T*> All() {
-    std::vector<T*> out;
-    G().ForAllControls([&](IControl& c) {
-      if (auto* t = dynamic_cast<T*>(&c))
-        out.push_back(t);
-    });
-    return out;
+    return elv_test::ControlsOfType<T>(G());
   }
   PillToggleControl* HeaderPill() {
     for (PillToggleControl* p : All<PillToggleControl>())

@@ -24,6 +24,7 @@
 #include "tests/graphics/FakeHost.h"
 #include "tests/graphics/PngWriter.h"
 #include "tests/presets/TestFolder.h"
+#include "tests/support/XDisplayRequired.h"
 
 namespace elv_ui_test {
 
@@ -151,7 +152,7 @@ class WindowedEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!host.Ok())
-      GTEST_SKIP() << "no X display";
+      ELV_SKIP_WITHOUT_X_DISPLAY();
     ASSERT_EQ(plugin.initialize(nullptr), Steinberg::kResultOk);
     plugin.setComponentHandler(&handler);
     Steinberg::Vst::IEditController* controller = &plugin;

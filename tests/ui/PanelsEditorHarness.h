@@ -17,6 +17,8 @@
 #include "tests/graphics/FakeHost.h"
 #include "tests/graphics/PngWriter.h"
 #include "tests/presets/TestFolder.h"
+#include "tests/support/XDisplayRequired.h"
+#include "tests/ui/ControlsOfType.h"
 #include "ui/PresetBarControl.h"
 #include "ui/ControlTag.h"
 #include "ui/PresetBarHooks.h"
@@ -69,7 +71,7 @@ class PanelsEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!host.Ok())
-      GTEST_SKIP() << "no X display";
+      ELV_SKIP_WITHOUT_X_DISPLAY();
     ASSERT_EQ(plugin.initialize(nullptr), Steinberg::kResultOk);
     plugin.setComponentHandler(&gestures);
     Steinberg::Vst::IEditController* controller = &plugin;
@@ -101,12 +103,7 @@ class PanelsEditorTest : public ::testing::Test {
 
   template <typename T>
   T* Find() {
-    T* found = nullptr;
-    G().ForAllControls([&](IControl& c) {
-      if (!found)
-        found = dynamic_cast<T*>(&c);
-    });
-    return found;
+    return elv_test::FirstControlOfType<T>(G());
   }
 
   // The first control of type T bound to the parameter.

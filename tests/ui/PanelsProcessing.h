@@ -1,5 +1,6 @@
 // Runs audio through the plug-in in the editor tests, the way a host's processing does, so that
-// what the panels show comes from the real processing chain.
+// what the panels show comes from the real processing chain. Offline: the time an editor frame
+// takes between blocks must not count as a pause that restarts the stages.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +21,7 @@ inline void PrepareProcessing(Elvarossine& plugin, Steinberg::Vst::SpeakerArrang
   SpeakerArrangement in = arrangement;
   SpeakerArrangement out = arrangement;
   ASSERT_EQ(processor->setBusArrangements(&in, 1, &out, 1), kResultTrue);
-  ProcessSetup setup = testing_vst3::MakeSetup(48000.0);
+  ProcessSetup setup = testing_vst3::MakeSetup(48000.0, kSample64, kOffline);
   ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
   ASSERT_EQ(static_cast<IComponent*>(&plugin)->setActive(true), kResultOk);
   ASSERT_EQ(processor->setProcessing(true), kResultOk);
@@ -31,6 +32,7 @@ inline double ProcessSine(Elvarossine& plugin, int channels, double amplitude, i
   double maxOut = 0.0;
   constexpr int kFrames = 480;
   testing_vst3::ProcessBlockData<double> block(channels, channels, kFrames);
+  block.data.processMode = Steinberg::Vst::kOffline;
   static long position = 0;
   for (int b = 0; b < blocks; ++b) {
     for (int c = 0; c < channels; ++c)

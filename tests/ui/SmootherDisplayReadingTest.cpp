@@ -1,9 +1,13 @@
 // What the display makes of a reading from frame to frame, the target curve of
-// the nodes and the readout box's placement.
+// the nodes (tied to the engine's threshold map) and the readout box's placement.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "dsp/SmootherEngine.h"
+#include "dsp/SmootherNodeCurve.h"
+#include "plugin/SettingsBuilders.h"
 #include "tests/ui/SmootherPanelFixture.h"
 #include "ui/panels/SmootherDisplayControl.h"
 #include "ui/panels/SmootherPanel.h"
@@ -107,6 +111,35 @@ TEST_F(SmootherDisplayReadingTest, TargetCurveFollowsTheNodesThatAreOn) {
   Set(kNode4On, 1.0);
   nodes = d.SnapshotNodes();
   EXPECT_NEAR(SmootherDisplayControl::TargetCurveAt(nodes, 120), -12.f, 1e-3f);
+}
+
+// The curve the display draws is the one the engine detects against: at every bin of the
+// engine's long analysis, the drawn target equals the engine's threshold map for the same
+// parameters, overlapping nodes, a node switched off and the floor included.
+TEST_F(SmootherDisplayReadingTest, TheDrawnTargetIsTheEnginesThresholdMap) {
+  SmootherDisplayControl& d = Display();
+  Set(kNode3Freq, 2000.0);
+  Set(kNode3Threshold, 0.0);
+  Set(kNode3On, 1.0);
+  Set(kNode3Q, 0.4);
+  Set(kNode4Threshold, 0.0);
+  const double rates[] = {44100.0, 96000.0};
+  for (const double rate : rates) {
+    const elvarossine::dsp::SmootherSettings settings = elvarossine::plugin::BuildSmootherSettings(*plugin);
+    auto engine = std::make_unique<elvarossine::dsp::SmootherEngine>();
+    engine->SetSampleRate(rate);
+    engine->ApplySettings(settings);
+    const elvarossine::dsp::SmootherNodeCurve curve(d.SnapshotNodes());
+    int floored = 0;
+    for (std::size_t k = 0; k < elvarossine::dsp::kSmootherLongBins; ++k) {
+      const float hz = static_cast<float>(k) * static_cast<float>(rate) *
+                       (1.0f / static_cast<float>(elvarossine::dsp::kSmootherLongSize));
+      const float drawn = SmootherDisplayControl::DrawnTargetDbAt(curve, hz);
+      ASSERT_EQ(drawn, engine->GetThresholdMap()[k]) << rate << " Hz, bin " << k;
+      floored += drawn == elvarossine::dsp::kSmootherThresholdFloorDb;
+    }
+    EXPECT_GT(floored, 0) << "the nodes reach the floor somewhere";
+  }
 }
 
 TEST_F(SmootherDisplayReadingTest, ReadoutBoxFlipsAtTheRightEdgeAndStaysInside) {

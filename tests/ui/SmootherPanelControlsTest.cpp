@@ -7,6 +7,7 @@
 
 #include "framework/graphics/IKeyPress.h"
 #include "tests/ui/SmootherPanelFixture.h"
+#include "tests/ui/ControlsOfType.h"
 #include "ui/panels/CutReadoutControl.h"
 #include "ui/panels/NodeChipsControl.h"
 #include "ui/panels/NodeReadoutControl.h"
@@ -23,13 +24,10 @@ const IColor kAccent(255, 80, 200, 160);
 
 class SmootherPanelControlsTest : public SmootherPanelFixture {
  protected:
-  SmootherPanelControlsTest() { AttachSmootherPanel(*g, *plugin, kAccent); }
+  SmootherPanelControlsTest() { AttachSmootherPanel(*plugin, *g, kAccent); }
   template <class T>
   T* Find() {
-    for (int i = 0; i < g->NControls(); ++i)
-      if (auto* c = dynamic_cast<T*>(g->GetControl(i)))
-        return c;
-    return nullptr;
+    return elv_test::FirstControlOfType<T>(*g);
   }
   void Key(int vk, const std::string& text = "") {
     IKeyPress k;
@@ -219,7 +217,7 @@ TEST_F(SmootherPanelControlsTest, DeltaLatchFlipsThePluginsStateWhichOutlivesThe
   // A rebuild keeps the latch and the selected node.
   Selected() = 2;
   g->RemoveAllControls();
-  AttachSmootherPanel(*g, *plugin, kAccent);
+  AttachSmootherPanel(*plugin, *g, kAccent);
   EXPECT_TRUE(plugin->GetDeltaListening());
   EXPECT_EQ(Selected(), 2);
   Click(latch.MW(), latch.MH(), IMouseMod(false, true));

@@ -13,14 +13,11 @@
 #include "framework/graphics/IGraphics.h"
 #include "plugin/Elvarossine.h"
 #include "tests/framework/Vst3TestDoubles.h"
+#include "tests/support/PluginHandle.h"
 
 namespace elv_ui_test {
 
 using namespace iplug::igraphics;
-
-struct ReleaseSmootherTestPlugin {
-  void operator()(Elvarossine* plugin) const { plugin->release(); }
-};
 
 struct NodeSpot {
   double freq, threshold, q;
@@ -84,7 +81,7 @@ class SmootherPanelFixture : public ::testing::Test {
   }
 
   testing_vst3::RecordingHandler handler;
-  std::unique_ptr<Elvarossine, ReleaseSmootherTestPlugin> plugin{new Elvarossine(iplug::InstanceInfo{})};
+  elv_test::PluginHandle<Elvarossine> plugin{new Elvarossine(iplug::InstanceInfo{})};
   std::unique_ptr<IGraphics> g = MakeGraphics(*plugin, 880, 628);
 };
 

@@ -11,6 +11,8 @@
 #include "tests/graphics/PngWriter.h"
 #include "tests/ui/EditorTestSupport.h"
 #include "tests/ui/SmootherPanelFixture.h"
+#include "tests/support/XDisplayRequired.h"
+#include "tests/ui/ControlsOfType.h"
 #include "ui/panels/CutReadoutControl.h"
 #include "ui/panels/SmootherDisplayControl.h"
 #include "ui/panels/SmootherPanel.h"
@@ -32,7 +34,9 @@ class SmootherPanelLiveTest : public SmootherPanelFixture {
     SpeakerArrangement stereo = SpeakerArr::kStereo;
     ASSERT_EQ(static_cast<IAudioProcessor*>(plugin.get())->setBusArrangements(&stereo, 1, &stereo, 1), kResultTrue);
     Set(kSmootherDepth, 100.0);
-    auto setup = testing_vst3::MakeSetup(kRate);
+    // Offline, so that the time the editor takes between blocks (opening its window, drawing
+    // frames) never counts as a pause that restarts the stage under the test.
+    auto setup = testing_vst3::MakeSetup(kRate, kSample64, kOffline);
     ASSERT_EQ(static_cast<IAudioProcessor*>(plugin.get())->setupProcessing(setup), kResultOk);
     ASSERT_EQ(static_cast<IComponent*>(plugin.get())->setActive(true), kResultOk);
     ASSERT_EQ(static_cast<IAudioProcessor*>(plugin.get())->setProcessing(true), kResultOk);
@@ -42,7 +46,7 @@ class SmootherPanelLiveTest : public SmootherPanelFixture {
     g->LoadFont("RobotoCondensed-Bold", "RobotoCondensed-Bold.ttf");
     g->AttachPanelBackground(IColor(255, 10, 10, 10));
     g->AttachControl(new IPanelControl(IRECT(14, 96, 866, 574), IColor(255, 20, 20, 20)));
-    AttachSmootherPanel(*g, *plugin, plugin->GetAccentColor(255));
+    AttachSmootherPanel(*plugin, *g, plugin->GetAccentColor(255));
   }
   void TearDown() override {
     if (g)
@@ -53,15 +57,13 @@ class SmootherPanelLiveTest : public SmootherPanelFixture {
   }
   template <class T>
   T* Find() {
-    for (int i = 0; i < g->NControls(); ++i)
-      if (auto* c = dynamic_cast<T*>(g->GetControl(i)))
-        return c;
-    return nullptr;
+    return elv_test::FirstControlOfType<T>(*g);
   }
   // Blocks of a loud 1 kHz tone over a little noise.
   void Process(int blocks) {
     for (int b = 0; b < blocks; ++b) {
       testing_vst3::ProcessBlockData<double> block(2, 2, 512);
+      block.data.processMode = kOffline;
       for (int i = 0; i < 512; ++i) {
         noise = noise * 1664525u + 1013904223u;
         const double n = 0.02 * (static_cast<double>(noise >> 8) / 16777216.0 - 0.5);
@@ -94,7 +96,7 @@ TEST_F(SmootherPanelLiveTest, AToneShowsInTheDisplayAndItsCutInTheReadout) {
 
   elv_test::HostWindow host;
   if (!host.Ok())
-    return;
+    ELV_SKIP_WITHOUT_X_DISPLAY();
   ASSERT_TRUE(g->OpenWindow(host.window));
   std::vector<uint8_t> px;
   int w = 0, h = 0;

@@ -12,6 +12,7 @@
 #include "tests/graphics/PngWriter.h"
 #include "tests/ui/EditorTestSupport.h"
 #include "tests/ui/SmootherPanelFixture.h"
+#include "tests/support/XDisplayRequired.h"
 #include "ui/panels/SmootherDisplayControl.h"
 #include "ui/panels/SmootherPanel.h"
 
@@ -47,7 +48,7 @@ class SmootherPanelPixelTest : public SmootherPanelFixture {
  protected:
   void SetUp() override {
     if (!host.Ok())
-      GTEST_SKIP() << "no X display";
+      ELV_SKIP_WITHOUT_X_DISPLAY();
     g->LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
     g->LoadFont("RobotoCondensed-Bold", "RobotoCondensed-Bold.ttf");
     g->AttachPanelBackground(IColor(255, 10, 10, 10));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/EditorTestSupport.h"
+#include "tests/ui/ControlsOfType.h"
 #include "ui/controls/PillToggleControl.h"
 #include "ui/controls/RingKnobControl.h"
 #include "ui/panels/CutReadoutControl.h"
@@ -22,12 +23,7 @@ class SmootherStageEditorTest : public WindowedEditorTest {
  protected:
   template <class T>
   std::vector<T*> All() {
-    std::vector<T*> out;
-    G().ForAllControls([&](IControl& c) {
-      if (auto* t = dynamic_cast<T*>(&c))
-        out.push_back(t);
-    });
-    return out;
+    return elv_test::ControlsOfType<T>(G());
   }
   int& Selected() { return *plugin.GetSelectedNodeRef(); }
   double Value(int paramIdx) { return plugin.GetParam(paramIdx)->Value(); }

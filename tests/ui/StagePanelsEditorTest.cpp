@@ -34,6 +34,7 @@ class StagePanelsEditorTest : public WindowedEditorTest {
     elv_panels_test::PrepareProcessing(plugin, Steinberg::Vst::SpeakerArr::kStereo);
     constexpr int kFrames = 480;
     testing_vst3::ProcessBlockData<double> block(2, 2, kFrames);
+    block.data.processMode = Steinberg::Vst::kOffline;
     uint32_t noise = 12345u;
     double lowpass[2] = {0.0, 0.0};
     long n = 0;

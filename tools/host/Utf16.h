@@ -1,14 +1,14 @@
 #pragma once
 
-#include <string>
+// VST3 strings (String128 and friends) are UTF-16 on every platform; the host converts them
+// with the framework's one UTF-8 decoder.
 
-#include "pluginterfaces/base/ftypes.h"
+#include "framework/Utf16Text.h"
 
 namespace elvarossine::host {
 
-// VST3 strings (String128 and friends) are UTF-16 on every platform.
-std::string Utf16ToUtf8(const Steinberg::char16* text, std::size_t maxUnits);
+using iplug::Utf16ToUtf8;
 // Writes at most capacity - 1 units and a terminating zero; returns false when it had to cut.
-bool Utf8ToUtf16(const std::string& text, Steinberg::char16* out, std::size_t capacity);
+using iplug::Utf8ToUtf16;
 
 }  // namespace elvarossine::host

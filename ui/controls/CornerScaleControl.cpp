@@ -32,12 +32,12 @@ void CornerScaleControl::OnMouseDrag(float, float, float dX, float dY, const IMo
   mDragOffset += delta * g->GetDrawScale();
   const float target = std::clamp((mStartWidth + mDragOffset) / mBaseWidth, mMinScale, mMaxScale);
   if (target != g->GetDrawScale())
-    g->Resize(static_cast<int>(mBaseWidth), kBaseHeight, target, true);
+    g->Resize(static_cast<int>(mBaseWidth), elvarossine::plugin::kEditorBaseHeight, target, true);
 }
 
 void CornerScaleControl::OnMouseDblClick(float, float, const IMouseMod&) {
   if (IGraphics* g = GetUI())
-    g->Resize(static_cast<int>(mBaseWidth), kBaseHeight, 1.f, true);
+    g->Resize(static_cast<int>(mBaseWidth), elvarossine::plugin::kEditorBaseHeight, 1.f, true);
 }
 
 void CornerScaleControl::OnMouseOver(float x, float y, const IMouseMod& mod) {

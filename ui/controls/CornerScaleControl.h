@@ -3,13 +3,12 @@
 #pragma once
 
 #include "framework/graphics/IControl.h"
+#include "plugin/ElvarossineConfig.h"
 
 namespace elvarossine::ui {
 
 class CornerScaleControl : public iplug::igraphics::IControl {
  public:
-  static constexpr float kBaseWidth = 880.f;
-  static constexpr int kBaseHeight = 628;
   static constexpr float kMinScale = 0.75f;
   static constexpr float kMaxScale = 2.0f;
 
@@ -23,7 +22,7 @@ class CornerScaleControl : public iplug::igraphics::IControl {
   void Draw(iplug::igraphics::IGraphics& g) override;
 
  private:
-  float mBaseWidth = kBaseWidth;
+  float mBaseWidth = static_cast<float>(elvarossine::plugin::kEditorBaseWidth);
   float mMinScale = kMinScale;
   float mMaxScale = kMaxScale;
   iplug::igraphics::IColor mColor{36, 250, 250, 250};

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/graphics/ITextControl.h"
-#include "plugin/Elvarossine.h"
+#include "plugin/ElvarossineEditorFacing.h"
 #include "ui/ControlTag.h"
 #include "ui/controls/PillToggleControl.h"
 #include "ui/panels/LinkLockControl.h"
@@ -45,7 +45,7 @@ void AttachReductionScale(IGraphics& g) {
 }
 }  // namespace
 
-void AttachLimiterPanel(Elvarossine& plugin, IGraphics& g, const IColor& accent) {
+void AttachLimiterPanel(ElvarossineEditorFacing& plugin, IGraphics& g, const IColor& accent) {
   using namespace elvarossine::ui::panels;
   using quistleden::controls::PillToggleControl;
   g.AttachControl(std::make_unique<ITextControl>(kTitleRect, "LIMITER", PanelTitleText(), COLOR_TRANSPARENT));
@@ -57,7 +57,7 @@ void AttachLimiterPanel(Elvarossine& plugin, IGraphics& g, const IColor& accent)
   // The first linked move after a rebuild starts from the values on screen.
   plugin.TakeLimiterLinkReferences();
 
-  const auto truePeakOn = [&plugin] { return plugin.GetParam(kLimiterTruePeak)->Value() >= 0.5; };
+  const auto truePeakOn = [&plugin] { return plugin.GetParamValue(kLimiterTruePeak) >= 0.5; };
   g.AttachControl(std::make_unique<PillToggleControl>(kTruePeakPillRect, kLimiterTruePeak, "TRUE PEAK", "TRUE PEAK",
                                                       StagePillText(), 1.f, accent, false));
   auto hiQuality = std::make_unique<PillToggleControl>(kHiQualityPillRect, kLimiterHiQuality, "HI-QUALITY", "HI-QUALITY",
@@ -76,7 +76,7 @@ void AttachLimiterPanel(Elvarossine& plugin, IGraphics& g, const IColor& accent)
                   elvarossine::ui::kTagReductionMeter);
   g.AttachControl(std::make_unique<OutputMeterControl>(
                       kOutputMeterRect, kOutputTrackRect, accent, kCaptionText, kValueText, kScaleText,
-                      [&plugin] { return static_cast<float>(plugin.GetParam(kLimiterCeiling)->Value()); }),
+                      [&plugin] { return static_cast<float>(plugin.GetParamValue(kLimiterCeiling)); }),
                   elvarossine::ui::kTagOutputMeter);
 }
 

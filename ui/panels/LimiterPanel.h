@@ -5,7 +5,7 @@
 
 #include "framework/graphics/IGraphics.h"
 
-class Elvarossine;
+class ElvarossineEditorFacing;
 
 namespace quistleden::controls::limiter_panel {
 
@@ -21,6 +21,6 @@ inline constexpr iplug::igraphics::IRECT kOutputMeterRect{805.f, 422.f, 866.f, 5
 inline constexpr iplug::igraphics::IRECT kOutputTrackRect{836.f, 426.f, 850.f, 531.f};
 
 // accent: the theme's accent with alpha 255, taken once for the whole layout.
-void AttachLimiterPanel(Elvarossine& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
+void AttachLimiterPanel(ElvarossineEditorFacing& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
 
 }  // namespace quistleden::controls::limiter_panel

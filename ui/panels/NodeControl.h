@@ -3,6 +3,7 @@
 // their current values, and the selected node that all three share.
 #pragma once
 
+#include "dsp/SmootherSettings.h"
 #include "framework/graphics/IControl.h"
 
 namespace smoother_panel {
@@ -10,7 +11,7 @@ namespace smoother_panel {
 // Which value of a node a parameter holds; depth lies in a block of its own.
 enum NodeField { kNodeFieldDepth = -1, kNodeFieldFreq = 0, kNodeFieldThreshold = 1, kNodeFieldQ = 2, kNodeFieldOn = 3 };
 
-inline constexpr int kNodeCount = 6;
+inline constexpr int kNodeCount = static_cast<int>(elvarossine::dsp::kSmootherNodeCount);
 inline constexpr int kNodeParamStride = 4;
 // Offset from node 1's frequency to node 1's depth.
 inline constexpr int kNodeDepthOffset = 24;

@@ -15,15 +15,13 @@ namespace smoother_panel {
 
 using namespace iplug::igraphics;
 using elvarossine::dsp::SmootherNode;
+using elvarossine::dsp::SmootherNodeCurve;
 
 namespace {
 
 constexpr const char* kMinusSign = "\xE2\x88\x92";
 constexpr double kGridFreqs[] = {50, 100, 200, 500, 1000, 2000, 5000, 10000};
 constexpr int kGridDbs[] = {12, 9, 6, 3, 0, -2, -6, -12, -20};
-// Neutral threshold of a node and the floor of the target curve, dB.
-constexpr float kNeutralThresholdDb = 12.f;
-constexpr float kTargetFloorDb = -6.f;
 // What the DELTA view shows where nothing is removed: 100 dB below the prominence.
 constexpr double kDeltaFloorGain = 0.00001;
 
@@ -99,16 +97,11 @@ std::array<SmootherNode, kNodeCount> SmootherDisplayControl::SnapshotNodes() con
 }
 
 float SmootherDisplayControl::TargetCurveAt(const std::array<SmootherNode, kNodeCount>& nodes, int band) {
-  const float g = static_cast<float>(std::log2(BandFreq(band)));
-  float h = kNeutralThresholdDb;
-  for (const SmootherNode& n : nodes) {
-    if (!n.on)
-      continue;
-    const float d = (g - std::log2(std::max(1.f, n.freqHz))) * std::max(0.05f, n.q) * 1.6f;
-    const float w = std::exp(-0.5f * d * d);
-    h += w * (std::clamp(n.thresholdDb, 0.f, kNeutralThresholdDb) - kNeutralThresholdDb);
-  }
-  return h;
+  return SmootherNodeCurve(nodes).UnflooredDb(SmootherNodeCurve::Log2Freq(static_cast<float>(BandFreq(band))));
+}
+
+float SmootherDisplayControl::DrawnTargetDbAt(const SmootherNodeCurve& curve, double hz) {
+  return curve.ThresholdDb(SmootherNodeCurve::Log2Freq(static_cast<float>(hz)));
 }
 
 SmootherDisplayControl::Frame SmootherDisplayControl::AdvanceFrame() {
@@ -204,11 +197,11 @@ void SmootherDisplayControl::DrawCutArea(IGraphics& g, const SmootherAnalyzerRea
 }
 
 void SmootherDisplayControl::DrawTargetCurve(IGraphics& g) {
-  const auto nodes = SnapshotNodes();
+  const SmootherNodeCurve curve(SnapshotNodes());
   g.PathClear();
   for (int i = 0; i < kDisplayBands; ++i) {
     const float x = FreqToX(BandFreq(i));
-    const float y = DbToY(std::max(kTargetFloorDb, TargetCurveAt(nodes, i)));
+    const float y = DbToY(DrawnTargetDbAt(curve, BandFreq(i)));
     if (i == 0)
       g.PathMoveTo(x, y);
     else

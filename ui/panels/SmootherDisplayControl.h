@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "dsp/SmootherSettings.h"
+#include "dsp/SmootherNodeCurve.h"
 #include "framework/graphics/IGraphicsTypes.h"
 #include "framework/graphics/IText.h"
 #include "plugin/SmootherAnalyzerReading.h"
@@ -97,6 +97,8 @@ class SmootherDisplayControl : public NodeControl {
   double SpectrumLevelAt(const SmootherAnalyzerReading& reading, int band, bool delta) const;
   // The target curve at band i from a node snapshot, dB (not yet limited to the display).
   static float TargetCurveAt(const std::array<elvarossine::dsp::SmootherNode, kNodeCount>& nodes, int band);
+  // The target curve as drawn at a frequency, dB: the engine's threshold curve with its floor.
+  static float DrawnTargetDbAt(const elvarossine::dsp::SmootherNodeCurve& curve, double hz);
 
   const std::array<float, kDisplayBands>& GetDisplayCurve() const { return mDisplayCurve; }
   int GetBoxedNode() const { return mBoxedNode; }

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "framework/graphics/IPanelControl.h"
-#include "plugin/Elvarossine.h"
+#include "plugin/ElvarossineEditorFacing.h"
 #include "ui/ControlTag.h"
 #include "ui/StagePanels.h"
 
@@ -13,7 +13,7 @@ namespace elvarossine::ui {
 using namespace iplug::igraphics;
 
 namespace {
-bool On(const Elvarossine& plugin, int paramIdx) { return plugin.GetParam(paramIdx)->Value() >= 0.5; }
+bool On(const ElvarossineEditorFacing& plugin, int paramIdx) { return plugin.GetParamValue(paramIdx) >= 0.5; }
 }  // namespace
 
 void AddShade(const ShadeContext& ctx, const IRECT& bounds, const char* group, bool shown) {
@@ -24,7 +24,7 @@ void AddShade(const ShadeContext& ctx, const IRECT& bounds, const char* group, b
 }
 
 // Shown or hidden from the values at build time; the parameter hook keeps them so afterwards.
-void AttachStageShades(Elvarossine& plugin, IGraphics& g) {
+void AttachStageShades(ElvarossineEditorFacing& plugin, IGraphics& g) {
   const ShadeContext ctx{kShadeColor, g};
   const bool smootherOff = !On(plugin, kSmootherActive);
   for (const IRECT& r : kSmootherShadeRects)

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/graphics/ITextControl.h"
-#include "plugin/Elvarossine.h"
+#include "plugin/ElvarossineEditorFacing.h"
 #include "ui/panels/DecidedReadoutControl.h"
 #include "ui/controls/PillToggleControl.h"
 #include "ui/panels/ModeSwitchControl.h"
@@ -25,7 +25,7 @@ const IText kReadoutDim(12.f, kDim, "Roboto-Regular", EAlign::Near, EVAlign::Mid
 const IText kReadoutBright(12.f, kBright, "Roboto-Regular", EAlign::Near, EVAlign::Middle);
 }  // namespace
 
-void AttachWidthPanel(Elvarossine& plugin, IGraphics& g, const IColor& accent) {
+void AttachWidthPanel(ElvarossineEditorFacing& plugin, IGraphics& g, const IColor& accent) {
   using namespace elvarossine::ui::panels;
   g.AttachControl(std::make_unique<ITextControl>(kTitleRect, "WIDTH", PanelTitleText(), COLOR_TRANSPARENT));
   g.AttachControl(std::make_unique<quistleden::controls::PillToggleControl>(kStagePillRect, kWidthActive, "BYPASSED",

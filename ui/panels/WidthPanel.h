@@ -4,7 +4,7 @@
 
 #include "framework/graphics/IGraphics.h"
 
-class Elvarossine;
+class ElvarossineEditorFacing;
 
 namespace width_panel {
 
@@ -16,6 +16,6 @@ inline constexpr iplug::igraphics::IRECT kModeSwitchRect{472.f, 434.f, 538.f, 52
 inline constexpr iplug::igraphics::IRECT kDecidedReadoutRect{456.f, 532.f, 554.f, 546.f};
 
 // accent: the theme's accent with alpha 255, taken once for the whole layout.
-void AttachWidthPanel(Elvarossine& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
+void AttachWidthPanel(ElvarossineEditorFacing& plugin, iplug::igraphics::IGraphics& g, const iplug::igraphics::IColor& accent);
 
 }  // namespace width_panel

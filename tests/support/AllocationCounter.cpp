@@ -1,4 +1,4 @@
-#include "tests/plugin/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
@@ -19,19 +19,27 @@ std::size_t Disarm() {
   return tCount;
 }
 
-void* Allocate(std::size_t size) {
+void* TryAllocate(std::size_t size) noexcept {
   if (tArmed)
     ++tCount;
-  if (void* p = std::malloc(size ? size : 1))
+  return std::malloc(size ? size : 1);
+}
+
+void* TryAllocateAligned(std::size_t size, std::size_t alignment) noexcept {
+  if (tArmed)
+    ++tCount;
+  const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+  return std::aligned_alloc(alignment, rounded ? rounded : alignment);
+}
+
+void* Allocate(std::size_t size) {
+  if (void* p = TryAllocate(size))
     return p;
   throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::size_t alignment) {
-  if (tArmed)
-    ++tCount;
-  const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-  if (void* p = std::aligned_alloc(alignment, rounded ? rounded : alignment))
+  if (void* p = TryAllocateAligned(size, alignment))
     return p;
   throw std::bad_alloc();
 }
@@ -42,6 +50,14 @@ void* operator new(std::size_t size) { return alloc_count::Allocate(size); }
 void* operator new[](std::size_t size) { return alloc_count::Allocate(size); }
 void* operator new(std::size_t size, std::align_val_t a) { return alloc_count::AllocateAligned(size, static_cast<std::size_t>(a)); }
 void* operator new[](std::size_t size, std::align_val_t a) { return alloc_count::AllocateAligned(size, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return alloc_count::TryAllocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return alloc_count::TryAllocate(size); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return alloc_count::TryAllocateAligned(size, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return alloc_count::TryAllocateAligned(size, static_cast<std::size_t>(a));
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -50,3 +66,7 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
