@@ -72,8 +72,9 @@ TEST(GuardTrip, NothingAboveTheCeilingLeavesAfterASilencedBlock) {
                 loudest = a;
                 loudestAt = i;
               }
-              if (i >= kBadBlock * kBlock && i < (kBadBlock + 1) * kBlock)
+              if (i >= kBadBlock * kBlock && i < (kBadBlock + 1) * kBlock) {
                 ASSERT_EQ(output[c][i], 0.0) << "the block with the bad sample is silenced, sample " << i;
+              }
               if (i >= (kBadBlock + 1) * kBlock) afterTrip = std::max(afterTrip, a);
             }
           EXPECT_LE(loudest, kCeiling) << "at sample " << loudestAt << " (the bad block starts at "
