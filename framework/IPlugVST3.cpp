@@ -96,6 +96,9 @@ void IPlugVST3::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
   if (mComponentHandler)
     mComponentHandler->performEdit(static_cast<ParamID>(paramIdx), param->GetNormalized());
   OnParamChangeUI(paramIdx, kUI);
+  // No idle tick from here: the editor's own control may be running this edit.
+  if (IsMainThread())
+    ReportLatencyChange();
 }
 
 void IPlugVST3::UseEditorRunLoop(Linux::IRunLoop* runLoop) {
@@ -123,7 +126,10 @@ void IPlugVST3::RunIdleTick() {
 }
 
 void IPlugVST3::IdleFromHostCall() {
-  if (mIdleTimer->IsRunning() || !IsMainThread())
+  if (!IsMainThread())
+    return;
+  ReportLatencyChange();
+  if (mIdleTimer->IsRunning())
     return;
   if (std::chrono::steady_clock::now() - mLastIdle >= std::chrono::milliseconds(kIdleIntervalMs))
     RunIdleTick();
@@ -341,6 +347,7 @@ tresult PLUGIN_API IPlugVST3::setProcessing(TBool state) {
   mProcessing.store(state != 0);
   if (!state)
     OnReset();
+  IdleFromHostCall();
   return kResultOk;
 }
 

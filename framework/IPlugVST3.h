@@ -166,9 +166,15 @@ protected:
   // Main thread: runs OnIdle now (and a pending latency notification), unless an idle tick is
   // already running further up the stack.
   void RunIdleTick();
+  // Main thread, at the end of every host call and editor edit that may change what the latency
+  // will be, and from the idle work: a latency that now differs from the stored one is stored and
+  // reported to the host at once. No later call or idle tick may come to do it (a host may give no
+  // run loop while the editor is closed).
+  virtual void ReportLatencyChange() {}
 
 private:
-  // Main thread host calls run a due idle tick while no run-loop timer drives it.
+  // Main thread host calls: report a latency change the call caused, then run a due idle tick
+  // while no run-loop timer drives it.
   void IdleFromHostCall();
   void ApplyParameterChanges(Steinberg::Vst::IParameterChanges* changes);
   // Audio thread: the double-precision block, host bypass or ProcessBlock.

@@ -169,7 +169,7 @@ private:
   void RebuildEditorIfRequested();
   void UpdateTrackTitle();
   void UpdatePresetModifiedMark();
-  void ReportLatencyChange();
+  void ReportLatencyChange() override;
   // Hands the meter maxima the audio thread raised to the editor's limiter meters.
   void FeedLimiterMeters();
   void UpdateStatusLine();
