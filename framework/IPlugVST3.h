@@ -203,6 +203,8 @@ private:
   std::atomic<bool> mSetupDone{false};
   std::atomic<bool> mActive{false};
   std::atomic<bool> mProcessing{false};
+  // The host started processing afresh; the next block that reaches ProcessBlock begins anew.
+  std::atomic<bool> mStartPending{true};
   std::atomic<Steinberg::int32> mSampleSize{Steinberg::Vst::kSample32};
 
   BypassDelay mBypassDelay;
