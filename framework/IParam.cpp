@@ -4,12 +4,57 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace iplug {
 
 namespace {
 // Relative distance from the grid of steps that only arithmetic rounding can cause.
 constexpr double kGridSnapTolerance = 1e-10;
+
+// A unit a text may carry after its number, and what the number is to be multiplied by.
+struct UnitSuffix {
+  std::string_view text;
+  double factor;
+};
+
+constexpr UnitSuffix kPercentageSuffixes[] = {{"%", 1.0}};
+constexpr UnitSuffix kMillisecondSuffixes[] = {{"ms", 1.0}};
+constexpr UnitSuffix kDecibelSuffixes[] = {{"dB", 1.0}};
+// "k" alone as well: people type "2.5k" for 2500 Hz.
+constexpr UnitSuffix kFrequencySuffixes[] = {{"Hz", 1.0}, {"k", 1000.0}, {"kHz", 1000.0}};
+
+std::span<const UnitSuffix> SuffixesOf(IParam::EParamUnit unit) {
+  switch (unit) {
+  case IParam::kUnitPercentage:
+    return kPercentageSuffixes;
+  case IParam::kUnitMilliseconds:
+    return kMillisecondSuffixes;
+  case IParam::kUnitDB:
+    return kDecibelSuffixes;
+  case IParam::kUnitFrequency:
+    return kFrequencySuffixes;
+  default:
+    return {};
+  }
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i]))
+      return false;
+  }
+  return true;
+}
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  while (!text.empty() && IsTextBlank(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  return text;
+}
 } // namespace
 
 double IParam::ShapeLinear::NormalizedToValue(double normalized, double min, double max) const {
@@ -150,6 +195,23 @@ std::string IParam::DisplayText(double value) const {
   return text;
 }
 
+bool IParam::UnitFactor(std::string_view unit, double& factor) const {
+  if (unit.empty() || (!mLabel.empty() && unit == mLabel)) {
+    factor = 1.0;
+    return true;
+  }
+  // On/off and list values have no unit; a number for them stands alone.
+  if (GetStepped())
+    return false;
+  for (const UnitSuffix& suffix : SuffixesOf(mUnit)) {
+    if (EqualsIgnoringAsciiCase(unit, suffix.text)) {
+      factor = suffix.factor;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool IParam::StringToValue(std::string_view text, double& value) const {
   for (int i = 0; i < NDisplayTexts(); ++i) {
     if (text == mDisplayTexts[static_cast<std::size_t>(i)]) {
@@ -157,10 +219,16 @@ bool IParam::StringToValue(std::string_view text, double& value) const {
       return true;
     }
   }
-  double parsed = 0.0;
-  if (!ParseLeadingNumber(text, parsed))
+  const DecimalNumber number = ReadDecimalNumber(text);
+  if (!number.ok)
     return false;
-  value = Constrain(parsed);
+  // The rest must be this parameter's own unit (or nothing): "5 ms" is no frequency, and a text
+  // with more after its number is no value at all.
+  const std::string_view unit = TrimTrailingBlanks(text.substr(SkipTextBlanks(text, number.end)));
+  double factor = 1.0;
+  if (!UnitFactor(unit, factor))
+    return false;
+  value = Constrain(number.value * factor);
   return true;
 }
 

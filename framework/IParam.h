@@ -76,8 +76,11 @@ public:
   void GetDisplay(std::string& display) const { GetDisplay(Value(), display); }
   void GetDisplay(double value, std::string& display) const;
   std::string DisplayText(double value) const;
-  // The value meant by a text: a display text of an on/off or list parameter, else a leading
-  // number. False when the text means nothing.
+  // The value meant by a text: a display text of an on/off or list parameter, else a number
+  // (ReadDecimalNumber) followed by nothing but blanks or the parameter's own unit: "%",
+  // "ms", "dB", or for frequencies "Hz", "kHz" and "k" (times 1000), in any case, or its label.
+  // Constrained like every value set. False, and value untouched, when the text holds no number
+  // or anything else after it.
   bool StringToValue(std::string_view text, double& value) const;
 
   // Declaration.
@@ -102,6 +105,9 @@ public:
   const char* GetDisplayTextAtIdx(int idx) const;
 
 private:
+  // The factor a unit text after a number stands for (1 for none), or false when it is not
+  // this parameter's unit.
+  bool UnitFactor(std::string_view unit, double& factor) const;
   void InitCommon(const char* name, EParamType type, double defaultValue, double minValue, double maxValue,
                   double step, const char* label, int flags, const char* group);
 

@@ -88,10 +88,22 @@ void IPlugVST3::EndInformHostOfParamChange(int paramIdx) {
     mComponentHandler->endEdit(static_cast<ParamID>(paramIdx));
 }
 
+void IPlugVST3::BeginInformHostOfParamChangeFromUI(int paramIdx) {
+  if (GetParam(paramIdx))
+    mEditorGestures.Begin(paramIdx);
+}
+
+void IPlugVST3::EndInformHostOfParamChangeFromUI(int paramIdx) {
+  if (mEditorGestures.End(paramIdx))
+    EndInformHostOfParamChange(paramIdx);
+}
+
 void IPlugVST3::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
   IParam* param = GetParam(paramIdx);
   if (param == nullptr)
     return;
+  if (mEditorGestures.BeginBeforeValue(paramIdx))
+    BeginInformHostOfParamChange(paramIdx);
   param->SetNormalized(normalizedValue);
   if (mComponentHandler)
     mComponentHandler->performEdit(static_cast<ParamID>(paramIdx), param->GetNormalized());

@@ -9,6 +9,7 @@
 // IPluginBase, IEditorDelegate) and below.
 
 #include "framework/BypassDelay.h"
+#include "framework/DeferredEditGestures.h"
 #include "framework/IPlugConfig.h"
 #include "framework/IPlugProcessor.h"
 #include "framework/IPluginBase.h"
@@ -61,9 +62,10 @@ public:
   // Main thread edit gestures from the plug-in's own code (begin edit, perform edit, end edit).
   void BeginInformHostOfParamChange(int paramIdx);
   void EndInformHostOfParamChange(int paramIdx);
-  void BeginInformHostOfParamChangeFromUI(int paramIdx) override { BeginInformHostOfParamChange(paramIdx); }
+  // The editor's gestures reach the host only when a value is sent inside them.
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
   void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
-  void EndInformHostOfParamChangeFromUI(int paramIdx) override { EndInformHostOfParamChange(paramIdx); }
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override;
 
   // Main thread: the view that the host asked for with createView: the graphics layer's X11
   // view when the plug-in installed a make-graphics hook, else null.
@@ -195,6 +197,7 @@ private:
   bool mInIdle = false;
   std::chrono::steady_clock::time_point mLastIdle{};
   std::atomic<bool> mLatencyNotifyPending{false};
+  DeferredEditGestures mEditorGestures;
 
   std::atomic<Steinberg::Vst::SpeakerArrangement> mInputArrangement;
   std::atomic<Steinberg::Vst::SpeakerArrangement> mOutputArrangement;

@@ -22,28 +22,50 @@ std::string FormatFixed(double value, int decimals) {
   return std::string(buf, res.ptr);
 }
 
-bool ParseLeadingNumber(std::string_view text, double& value) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-    ++i;
+bool IsTextBlank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::size_t SkipTextBlanks(std::string_view text, std::size_t from) {
+  while (from < text.size() && IsTextBlank(static_cast<unsigned char>(text[from])))
+    ++from;
+  return from;
+}
+
+DecimalNumber ReadDecimalNumber(std::string_view text) {
+  // The bytes of U+2212 MINUS SIGN in UTF-8, the sign the editor's texts use.
+  constexpr std::string_view kMinusSign = "\xE2\x88\x92";
+  const auto isDigit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+
+  std::size_t i = SkipTextBlanks(text, 0);
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
     negative = text[i] == '-';
     ++i;
-  } else if (text.size() - i >= 3 && static_cast<unsigned char>(text[i]) == 0xE2 &&
-             static_cast<unsigned char>(text[i + 1]) == 0x88 && static_cast<unsigned char>(text[i + 2]) == 0x92) {
-    negative = true; // U+2212 minus sign, as the editor writes it
-    i += 3;
+  } else if (text.substr(i, kMinusSign.size()) == kMinusSign) {
+    negative = true;
+    i += kMinusSign.size();
   }
-  if (i >= text.size() || !(text[i] == '.' || (text[i] >= '0' && text[i] <= '9')))
-    return false;
-  double parsed = 0.0;
-  const char* first = text.data() + i;
-  const auto res = std::from_chars(first, text.data() + text.size(), parsed, std::chars_format::general);
-  if (res.ec != std::errc() || !std::isfinite(parsed))
-    return false;
-  value = negative ? -parsed : parsed;
-  return true;
+  i = SkipTextBlanks(text, i);
+
+  double value = 0.0;
+  bool anyDigit = false;
+  for (; isDigit(i); ++i) {
+    value = value * 10.0 + (text[i] - '0');
+    anyDigit = true;
+  }
+  if (i < text.size() && (text[i] == '.' || text[i] == ',') && (anyDigit || isDigit(i + 1))) {
+    ++i;
+    double f = 0.1;
+    for (; isDigit(i); ++i) {
+      value += (text[i] - '0') * f;
+      f *= 0.1;
+      anyDigit = true;
+    }
+  }
+  if (!anyDigit)
+    return {};
+  return {negative ? -value : value, i, true};
 }
 
 } // namespace iplug

@@ -74,6 +74,8 @@ public:
   // Main thread: a proposed editor window size, adjusted to the allowed sizes and the aspect;
   // true only when it was acceptable unchanged.
   bool ConstrainEditorResize(int& width, int& height) const override;
+  // Main thread: the window size an editor opened now at this screen scale would have.
+  void GetEditorWindowSize(float screenScale, int& width, int& height) const override;
 
   // Host extensions (ElvarossineHostExtensions.cpp). queryInterface, addRef and release: any
   // thread, from every interface of the object. initialize: main thread, once as component and
@@ -96,6 +98,8 @@ public:
   void OnUIClose() override;
   // Sizes the editor to factor times the base size (a draw scale).
   void SetWindowScale(float factor);
+  // The draw scale an editor opens at: the stored size over the base size at the screen scale.
+  float StartDrawScale() const;
   // The current window scale as the settings menu shows it.
   float GetWindowScale() const;
 

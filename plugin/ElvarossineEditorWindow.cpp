@@ -13,18 +13,28 @@ using iplug::igraphics::IGraphics;
 
 void Elvarossine::InstallEditorHooks() {
   mMakeGraphicsFunc = [this]() -> std::unique_ptr<IGraphics> {
-    const float s = mScreenScale;
-    const float w = static_cast<float>(GetEditorWidth());
-    const float h = static_cast<float>(GetEditorHeight());
-    float start = std::min(h / (s * kEditorBaseHeight), w / (s * kEditorBaseWidth));
-    if (!(start > 0.f))
-      start = 1.f;
-    return iplug::igraphics::MakeGraphics(*this, kEditorBaseWidth, kEditorBaseHeight, IGraphics::kDefaultFps, start);
+    return iplug::igraphics::MakeGraphics(*this, kEditorBaseWidth, kEditorBaseHeight, IGraphics::kDefaultFps,
+                                          StartDrawScale());
   };
   mLayoutFunc = [this](IGraphics* g) {
     if (g)
       elvarossine::ui::BuildEditor(*this, *g);
   };
+}
+
+float Elvarossine::StartDrawScale() const {
+  const float s = mScreenScale;
+  const float w = static_cast<float>(GetEditorWidth());
+  const float h = static_cast<float>(GetEditorHeight());
+  const float start = std::min(h / (s * kEditorBaseHeight), w / (s * kEditorBaseWidth));
+  return start > 0.f ? start : 1.f;
+}
+
+void Elvarossine::GetEditorWindowSize(float screenScale, int& width, int& height) const {
+  // As the graphics object will size its window: base size times draw scale times screen scale.
+  const float total = StartDrawScale() * screenScale;
+  width = static_cast<int>(std::lround(kEditorBaseWidth * total));
+  height = static_cast<int>(std::lround(kEditorBaseHeight * total));
 }
 
 bool Elvarossine::ConstrainEditorResize(int& width, int& height) const {

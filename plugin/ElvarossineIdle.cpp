@@ -35,8 +35,13 @@ ITextControl* TextControlWithTag(IGraphics& g, int tag) {
 } // namespace
 
 void Elvarossine::OnIdle() {
-  if (IGraphics* g = GetUI())
+  if (IGraphics* g = GetUI()) {
+    // A screen scale the host set without resizing its frame afterwards: the stored size is
+    // the window's at the new scale, so that the next opening is as big as this window.
+    if (g->GetScreenScale() != mScreenScale)
+      SetEditorSize(g->WindowWidth(), g->WindowHeight());
     mScreenScale = g->GetScreenScale();
+  }
   FollowHostTrackColor();
   RebuildEditorIfRequested();
   UpdateTrackTitle();

@@ -65,6 +65,9 @@ void Elvarossine::ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, 
     mSmoother->Reset();
     mWidthProcessor.Reset();
     mLimiter.RestartDelayLine();
+    // The look-ahead still holds the end of the silenced block, which the restarted detectors
+    // never saw: it leaves as silence too, then the sound fades in.
+    mLimiter.SilenceForLatency();
   }
 
   mLastBlockTime = SteadyNowNs();

@@ -63,8 +63,8 @@ int Elvarossine::UnserializeState(const iplug::IByteChunk& chunk, int startPos) 
       ReadStateChunk(chunk.GetData(), static_cast<std::size_t>(chunk.Size()), static_cast<std::size_t>(startPos));
   if (read.status == StateChunkStatus::kNotAChunk)
     return ReadPlainParameterState(chunk, startPos);
-  // The chunk is checked whole before anything changes: one cut in its values is refused and
-  // leaves theme, size, parameters and preset bookkeeping as they were.
+  // The chunk is checked whole before anything changes: one with a damaged header or cut in its
+  // values is refused and leaves theme, size, parameters and preset bookkeeping as they were.
   if (read.status != StateChunkStatus::kComplete)
     return -1;
   StateChunk& state = read.chunk;

@@ -135,6 +135,9 @@ StateChunkReadResult ReadStateChunk(const std::uint8_t* data, std::size_t size, 
     if (!reader.ReadInt32(magic) || magic != kStateMagic)
         return result;
 
+    // From here on the bytes claim to be a chunk: a header that does not read
+    // is damage, never a reason to take the same bytes for plain values.
+    result.status = StateChunkStatus::kDamagedHeader;
     StateChunk& chunk = result.chunk;
     std::int32_t nameLength = 0;
     if (!reader.ReadInt32(chunk.version) || !reader.ReadInt32(chunk.theme) ||
@@ -142,7 +145,7 @@ StateChunkReadResult ReadStateChunk(const std::uint8_t* data, std::size_t size, 
         !reader.ReadInt32(nameLength))
         return result;
     // A negative length would step back into fields already read; a length
-    // beyond the end cannot be a name. Either way the bytes are no chunk.
+    // beyond the end cannot be a name.
     if (nameLength < 0 || !reader.ReadBytes(chunk.presetName, static_cast<std::size_t>(nameLength)))
         return result;
     chunk.presetName = UpToFirstZero(chunk.presetName);

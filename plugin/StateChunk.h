@@ -53,7 +53,8 @@ void AppendStateChunk(std::vector<std::uint8_t>& out, const StateChunk& chunk);
 std::vector<std::uint8_t> EncodeStateChunk(const StateChunk& chunk);
 
 enum class StateChunkStatus {
-    kNotAChunk,      // no magic, a header cut short, a name length or count out of range: read the bytes as plain parameters
+    kNotAChunk,      // no magic: the bytes may be a plain parameter list
+    kDamagedHeader,  // the magic, then a header cut short or a name length or count out of range: nothing may be applied
     kValuesCutShort, // the chunk ends inside its values: nothing may be applied
     kComplete,
 };

@@ -5,10 +5,13 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <limits>
+#include <memory>
 #include <random>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +25,11 @@ namespace fs = std::filesystem;
 // needs another writer to have drawn the same 32-bit number.
 constexpr int kTemporaryNameAttempts = 8;
 constexpr std::size_t kReadBufferBytes = 16384;
+// A temporary file of an atomic write that has not changed for this long is
+// the leftover of a writer that never finished: no write takes that long.
+constexpr std::time_t kStaleTemporarySeconds = 60;
+// Decimal digits of the largest 32-bit value, the temporary name's suffix.
+constexpr std::size_t kMaxSuffixDigits = 10;
 
 class FileDescriptor {
 public:
@@ -131,6 +139,54 @@ bool FillAndReplace(FileDescriptor& fd, const fs::path& temporary, const fs::pat
     return true;
 }
 
+// The name of an atomic write's temporary file without its number.
+std::string TemporaryPrefix(const fs::path& target)
+{
+    return target.filename().string() + ".tmp-";
+}
+
+// The suffix as the writer makes it: the decimal digits of a 32-bit value,
+// without sign or leading zeros.
+bool IsTemporarySuffix(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > kMaxSuffixDigits || (digits.size() > 1 && digits[0] == '0'))
+        return false;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() &&
+           value <= std::numeric_limits<std::uint32_t>::max();
+}
+
+struct CloseFolder {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
+// Removes the temporary files that earlier writes of this target left behind
+// when they were killed halfway. Only regular files of the writer's own name
+// pattern that have been left unchanged for a while are removed: a link is
+// never followed or removed, and a fresh file may belong to a writer at work.
+// Everything is looked up relative to the open folder, so a folder replaced
+// meanwhile cannot redirect the removal. Failures are ignored.
+void RemoveStaleTemporaries(const fs::path& target)
+{
+    const fs::path parent = target.parent_path();
+    const std::unique_ptr<DIR, CloseFolder> folder(::opendir(parent.empty() ? "." : parent.c_str()));
+    if (!folder)
+        return;
+    const std::string prefix = TemporaryPrefix(target);
+    const std::time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(folder.get())) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix) || !IsTemporarySuffix(name.substr(prefix.size())))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(folder.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || now - info.st_mtime <= kStaleTemporarySeconds)
+            continue;
+        ::unlinkat(::dirfd(folder.get()), entry->d_name, 0);
+    }
+}
+
 bool HasExtension(const std::string& fileName, std::string_view extension)
 {
     const std::size_t dot = fileName.rfind('.');
@@ -181,7 +237,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes)
 {
     CreateParentFolder(target);
-    const std::string prefix = target.filename().string() + ".tmp-";
+    RemoveStaleTemporaries(target);
+    const std::string prefix = TemporaryPrefix(target);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         char digits[16];
         const std::string name = prefix + std::string(digits, std::to_chars(digits, digits + sizeof digits, RandomWord()).ptr);

@@ -31,7 +31,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // synced to disk, and the file is then renamed over the target and the folder
 // synced, so that after a crash the target holds either the old or the new
 // content. A failure removes the temporary file. Safe to call from several
-// threads and processes at once: the last rename wins.
+// threads and processes at once: the last rename wins. Before it writes, it
+// removes the temporary files of this target (target name, ".tmp-", the
+// number) that writers killed halfway left behind: regular files unchanged for
+// more than a minute, never through a link.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // The preset files' writer: the same guarantees as WriteFileAtomically, with the

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   juce-modules-source-data dpf-source
-  librsvg2-dev libx11-dev libgl-dev libcurl4-openssl-dev
+  librsvg2-dev libx11-dev libxkbcommon-dev libgl-dev libcurl4-openssl-dev
   fonts-roboto-unhinted libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
   xvfb libgl1-mesa-dri libglx-mesa0 xauth

@@ -349,6 +349,7 @@ void IGraphics::RemoveAllControls() {
   mPendingBoxes.clear();
   mCapture = nullptr;
   mMouseOver = nullptr;
+  mLastPressed = nullptr;
   mControls.clear();
   mBackground.reset();
   if (mCursor != ECursor::ARROW)
@@ -829,11 +830,13 @@ IControl* IGraphics::PressControlAt(float x, float y, const IMouseMod& mod) {
   mLastX = x;
   mLastY = y;
   if (mOverlay) {
+    mLastPressed = nullptr;
     MarkOverlayDirty();
     FinishOverlayAction(mOverlay->OnMouseDown(x, y, mod));
     return nullptr;
   }
   IControl* c = GetMouseControl(x, y);
+  mLastPressed = c;
   if (!c)
     return nullptr;
   // The pressed control keeps the mouse, and its parameters are one host gesture, until release.
@@ -854,8 +857,15 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
 }
 
 void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
-  if (IControl* c = PressControlAt(x, y, mod))
-    c->OnMouseDblClick(x, y, mod);
+  // A double click belongs to the control that took its first click; when that click went to
+  // a menu, a text entry or another control, this press is a first click of its own.
+  const IControl* first = mLastPressed;
+  if (IControl* c = PressControlAt(x, y, mod)) {
+    if (c == first)
+      c->OnMouseDblClick(x, y, mod);
+    else
+      c->OnMouseDown(x, y, mod);
+  }
 }
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {

@@ -219,6 +219,8 @@ class IGraphics {
   std::vector<std::unique_ptr<IControl>> mControls;
   IControl* mCapture = nullptr;
   IControl* mMouseOver = nullptr;
+  // The control that took the last press (null when none or an overlay did); compared, never used.
+  const IControl* mLastPressed = nullptr;
   std::vector<int> mGestureParams;
   float mLastX = 0.f;
   float mLastY = 0.f;

@@ -4,6 +4,7 @@
 // Every call is made on the host's main thread.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,13 @@ class IGraphicsDelegate {
   virtual void OnParentWindowResize(int /*width*/, int /*height*/) {}
   virtual int GetEditorWidth() const = 0;
   virtual int GetEditorHeight() const = 0;
+  // The size the editor's window would have if it opened now at this screen scale, which is
+  // what a host is told before the window exists. By default the stored size, taken as being
+  // at screen scale 1.
+  virtual void GetEditorWindowSize(float screenScale, int& width, int& height) const {
+    width = static_cast<int>(std::lround(static_cast<float>(GetEditorWidth()) * screenScale));
+    height = static_cast<int>(std::lround(static_cast<float>(GetEditorHeight()) * screenScale));
+  }
   // The graphics object changed its window size (the view asks the host when needsPlatformResize).
   virtual void EditorResizeFromUI(int width, int height, bool needsPlatformResize) = 0;
 

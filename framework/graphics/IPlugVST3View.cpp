@@ -114,11 +114,13 @@ tresult PLUGIN_API IPlugVST3View::isPlatformTypeSupported(FIDString type) {
   return (type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0) ? kResultTrue : kResultFalse;
 }
 
-float IPlugVST3View::InitialScreenScale() const {
+float IPlugVST3View::InitialScreenScale() {
   if (mContentScale > 0.f)
     return mContentScale;
-  const float xft = X11Window::ScreenScaleFromXft();
-  return xft > 0.f ? xft : 1.f;
+  // Asked once: a host may ask for the size often before it attaches the view.
+  if (!(mXftScale >= 0.f))
+    mXftScale = X11Window::ScreenScaleFromXft();
+  return mXftScale > 0.f ? mXftScale : 1.f;
 }
 
 tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type) {
@@ -137,6 +139,10 @@ tresult PLUGIN_API IPlugVST3View::attached(void* parent, FIDString type) {
   mDelegate->OnUIOpen();
 
   ConnectRunLoop();
+  // The host sized its frame from what getSize said; when the scale changed after that, the
+  // window is bigger or smaller than the frame, so the host is asked to follow.
+  if (mReportedWidth > 0 && (mGraphics->WindowWidth() != mReportedWidth || mGraphics->WindowHeight() != mReportedHeight))
+    RequestHostResize(mGraphics->WindowWidth(), mGraphics->WindowHeight());
   mGraphics->RenderFrame(true);
   return kResultTrue;
 }
@@ -220,9 +226,11 @@ tresult PLUGIN_API IPlugVST3View::getSize(ViewRect* size) {
     w = mGraphics->WindowWidth();
     h = mGraphics->WindowHeight();
   } else if (mDelegate) {
-    w = mDelegate->GetEditorWidth();
-    h = mDelegate->GetEditorHeight();
+    // The size the window will open at, the host's content scale included.
+    mDelegate->GetEditorWindowSize(InitialScreenScale(), w, h);
   }
+  mReportedWidth = w;
+  mReportedHeight = h;
   *size = ViewRect(0, 0, w, h);
   return kResultTrue;
 }

@@ -80,7 +80,7 @@ class IPlugVST3View : public Steinberg::IPlugView, public Steinberg::IPlugViewCo
   // Registers the X11 input handler and the frame timer on the frame's run loop, once both exist.
   void ConnectRunLoop();
   void RequestHostResize(int width, int height);
-  float InitialScreenScale() const;
+  float InitialScreenScale();
 
   std::atomic<Steinberg::uint32> mRefCount{1};
   IGraphicsDelegate* mDelegate;
@@ -92,6 +92,10 @@ class IPlugVST3View : public Steinberg::IPlugView, public Steinberg::IPlugViewCo
   bool mFdRegistered = false;
   bool mTimerRegistered = false;
   float mContentScale = 0.f;  // 0 until the host says
+  float mXftScale = -1.f;     // the display's Xft.dpi / 96 (0: none), once asked
+  // The size getSize last told the host (0 before it asked).
+  int mReportedWidth = 0;
+  int mReportedHeight = 0;
 };
 
 }  // namespace iplug::igraphics

@@ -71,19 +71,6 @@ int KeysymToVirtualKey(KeySym ks) {
   }
 }
 
-// Latin-1 keysyms equal their code points; Unicode keysyms carry theirs with 0x01000000.
-uint32_t KeysymToCodePoint(KeySym ks) {
-  if ((ks >= 0x20 && ks <= 0x7E) || (ks >= 0xA0 && ks <= 0xFF))
-    return static_cast<uint32_t>(ks);
-  if (ks >= 0x01000100 && ks <= 0x0110FFFF)
-    return static_cast<uint32_t>(ks - 0x01000000);
-  if (ks >= XK_KP_0 && ks <= XK_KP_9)
-    return static_cast<uint32_t>('0' + (ks - XK_KP_0));
-  if (ks == XK_KP_Decimal)
-    return '.';
-  return 0;
-}
-
 IMouseMod ModFromState(unsigned int state) {
   return IMouseMod((state & (Button1Mask | Button2Mask)) != 0, (state & Button3Mask) != 0, (state & ShiftMask) != 0,
                    (state & ControlMask) != 0, (state & Mod1Mask) != 0);
@@ -406,6 +393,11 @@ void X11Window::ProcessEvents() {
 
 void X11Window::HandleEvent(void* event) {
   XEvent& e = *static_cast<XEvent*>(event);
+  // The keyboard layout changed (the user switched it): keys are looked up in the new one.
+  if (e.type == MappingNotify) {
+    XRefreshKeyboardMapping(&e.xmapping);
+    return;
+  }
   if (e.xany.window != mImpl->window)
     return;
   const float s = mGraphics.GetTotalScale();
@@ -454,6 +446,10 @@ void X11Window::HandleEvent(void* event) {
       mGraphics.OnMouseMove(static_cast<float>(m.x) / s, static_cast<float>(m.y) / s, ModFromState(m.state));
       break;
     }
+    case FocusOut:
+      if (mComposer)
+        mComposer->Reset();
+      break;
     case LeaveNotify:
       if (mButtonsDown == 0 && e.xcrossing.mode == NotifyNormal)
         mGraphics.OnMouseLeave();
@@ -468,9 +464,17 @@ void X11Window::HandleEvent(void* event) {
       key.S = (k.state & ShiftMask) != 0;
       key.C = (k.state & ControlMask) != 0;
       key.A = (k.state & Mod1Mask) != 0;
-      if (key.vk == kVK_NONE)
-        if (const uint32_t cp = KeysymToCodePoint(ks))
-          utf8::Append(key.utf8, cp);
+      // Made on the first key, not with the window: reading the compose table takes a moment.
+      if (!mComposer)
+        mComposer = std::make_unique<KeyTextComposer>();
+      KeyTextComposer::Typed typed = mComposer->Feed(static_cast<uint32_t>(ks));
+      if (typed.composing) {
+        // A dead key or a step of a Compose sequence: only the finished character counts.
+        key.vk = kVK_NONE;
+        key.utf8 = std::move(typed.text);
+      } else if (key.vk == kVK_NONE) {
+        key.utf8 = std::move(typed.text);
+      }
       if (key.vk != kVK_NONE || !key.utf8.empty())
         mGraphics.OnKeyDown(key);
       break;

@@ -11,6 +11,7 @@
 
 #include "framework/graphics/DoubleClickDetector.h"
 #include "framework/graphics/IGraphicsTypes.h"
+#include "framework/graphics/KeyTextComposer.h"
 
 struct NVGcontext;
 
@@ -57,6 +58,7 @@ class X11Window {
   std::unique_ptr<Impl> mImpl;
   NVGcontext* mVG = nullptr;
   DoubleClickDetector mDoubleClick;
+  std::unique_ptr<KeyTextComposer> mComposer;
   int mButtonsDown = 0;
 };
 

@@ -132,24 +132,72 @@ TEST(IParam, DisplayFunctionIsUsedWhenGiven) {
   EXPECT_EQ(p.Unit(), IParam::kUnitDB);
 }
 
-TEST(IParam, TextsTurnBackIntoValues) {
-  IParam mode;
-  MakeEnum(mode);
-  IParam width;
-  MakeLinear(width);
-  double v = -1;
-  EXPECT_TRUE(mode.StringToValue("STEREO", v));
-  EXPECT_EQ(v, 1.0);
-  EXPECT_FALSE(mode.StringToValue("stereo", v));
-  EXPECT_TRUE(width.StringToValue(" +42.5 %", v));
-  EXPECT_EQ(v, 42.5);
-  EXPECT_TRUE(width.StringToValue("\xE2\x88\x92" "7", v)); // minus sign U+2212
-  EXPECT_EQ(v, -7.0);
-  EXPECT_TRUE(width.StringToValue("1e9", v));
-  EXPECT_EQ(v, 100.0);
-  EXPECT_FALSE(width.StringToValue("loud", v));
-  EXPECT_FALSE(width.StringToValue("", v));
+void MakeHertz(IParam& p) {
+  p.InitDouble("Freq", 1000.0, 20.0, 20000.0, 0.1, "", 0, "", IParam::ShapeExp(), IParam::kUnitFrequency);
 }
+void MakeDecibels(IParam& p) {
+  p.InitDouble("Ceiling", -2.0, -30.0, 0.0, 0.1, "", 0, "", IParam::ShapeLinear(), IParam::kUnitDB);
+}
+void MakeMilliseconds(IParam& p) {
+  p.InitDouble("Attack", 10.0, 0.5, 50.0, 0.01, "", 0, "", IParam::ShapeExp(), IParam::kUnitMilliseconds);
+}
+void MakePercent(IParam& p) {
+  p.InitDouble("Depth", 0.0, 0.0, 100.0, 0.1, "", 0, "", IParam::ShapeLinear(), IParam::kUnitPercentage);
+}
+void MakeLabelled(IParam& p) { p.InitDouble("Ratio", 2.0, 1.0, 20.0, 0.1, ":1"); }
+
+struct TextCase {
+  const char* what;
+  void (*make)(IParam&);
+  const char* text;
+  bool ok;
+  double value;  // when ok
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
+
+class IParamText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(IParamText, TextsTurnBackIntoValuesOfTheirOwnKindOnly) {
+  const auto& c = GetParam();
+  IParam p;
+  c.make(p);
+  double v = -12345.0;
+  EXPECT_EQ(p.StringToValue(c.text, v), c.ok) << c.text;
+  if (c.ok)
+    EXPECT_NEAR(v, c.value, 1e-9 * std::max(1.0, std::fabs(c.value))) << c.text;
+  else
+    EXPECT_EQ(v, -12345.0) << "a refused text leaves the value alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IParamText,
+    ::testing::Values(
+        TextCase{"list text", MakeEnum, "STEREO", true, 1.0}, TextCase{"list text in another case", MakeEnum, "stereo", false, 0},
+        TextCase{"list index", MakeEnum, "2", true, 2.0}, TextCase{"list index with a unit", MakeEnum, "2 dB", false, 0},
+        TextCase{"switch text", MakeBool, "off", true, 0.0}, TextCase{"switch number", MakeBool, "1", true, 1.0},
+        TextCase{"plain number", MakeLinear, " +42.5 ", true, 42.5},
+        TextCase{"minus sign", MakeLinear, "\xE2\x88\x92" "7", true, -7.0},
+        TextCase{"decimal comma", MakeLinear, "-7,5", true, -7.5},
+        TextCase{"clamped", MakeLinear, "1000", true, 100.0},
+        TextCase{"a unit on a value without one", MakeLinear, "42 %", false, 0},
+        TextCase{"an exponent is no number", MakeLinear, "1e2", false, 0},
+        TextCase{"more text", MakeLinear, "12abc", false, 0}, TextCase{"no number", MakeLinear, "loud", false, 0},
+        TextCase{"empty", MakeLinear, "", false, 0}, TextCase{"blanks", MakeLinear, "  ", false, 0},
+        TextCase{"lone sign", MakeLinear, "-", false, 0}, TextCase{"lone point", MakeLinear, ".", false, 0},
+        TextCase{"hertz", MakeHertz, "2500 Hz", true, 2500.0}, TextCase{"kilohertz", MakeHertz, "2.5 kHz", true, 2500.0},
+        TextCase{"k", MakeHertz, "2.5k", true, 2500.0}, TextCase{"any case", MakeHertz, "2.5KHZ", true, 2500.0},
+        TextCase{"bare hertz", MakeHertz, "2500", true, 2500.0},
+        TextCase{"decibels on a frequency", MakeHertz, "5 dB", false, 0},
+        TextCase{"kilo-decibels", MakeDecibels, "-6 kdB", false, 0},
+        TextCase{"decibels", MakeDecibels, "-6 dB", true, -6.0}, TextCase{"decibels unspaced", MakeDecibels, "-6dB", true, -6.0},
+        TextCase{"k on decibels", MakeDecibels, "-6k", false, 0},
+        TextCase{"hertz on decibels", MakeDecibels, "-6 Hz", false, 0},
+        TextCase{"milliseconds", MakeMilliseconds, "12.5 ms", true, 12.5},
+        TextCase{"percent on milliseconds", MakeMilliseconds, "12.5 %", false, 0},
+        TextCase{"percent", MakePercent, "35 %", true, 35.0}, TextCase{"percent unspaced", MakePercent, "35%", true, 35.0},
+        TextCase{"milliseconds on percent", MakePercent, "35 ms", false, 0},
+        TextCase{"a label", MakeLabelled, "4 :1", true, 4.0}, TextCase{"another label", MakeLabelled, "4 :2", false, 0}));
 
 TEST(IParam, StepCountsAndDefaults) {
   IParam b, e, d;

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
 using namespace testing_vst3;
@@ -406,6 +407,41 @@ TEST_F(SingleComponent, EditGesturesGoToTheHost) {
   EXPECT_EQ(plug->GetParam(1)->Value(), 2.0);
   EXPECT_EQ(plug->uiChanges.back(), std::make_pair(1, iplug::kUI));
   Controller()->setComponentHandler(nullptr);
+}
+
+TEST_F(SingleComponent, EditorGesturesReachTheHostOnlyAroundValues) {
+  // Calls from the editor: 'b' begin, 's' send, 'e' end, on parameter 1 (and 'B'/'S'/'E' on 2).
+  struct Case {
+    const char* calls;
+    const char* host;  // what the host sees, in the same letters ('p' for perform)
+  } cases[] = {
+      {"be", ""},                  // a press that changed nothing
+      {"bsse", "bppe"},            // a drag
+      {"bbesse", "bppe"},          // nested: the outer gesture still holds the parameter
+      {"bBsSeE", "bpBPeE"},        // two parameters, each begun before its first value
+      {"bBSeE", "BPE"},            // only the one that changed
+      {"s", "p"},                  // a value outside any gesture of the editor goes as it is
+      {"e", ""},                   // an end without its begin is dropped
+  };
+  for (const Case& c : cases) {
+    RecordingHandler handler;
+    Controller()->setComponentHandler(&handler);
+    for (const char* k = c.calls; *k; ++k) {
+      const int param = (*k >= 'a') ? 1 : 2;
+      switch (*k | 0x20) {
+        case 'b': plug->BeginInformHostOfParamChangeFromUI(param); break;
+        case 's': plug->SendParameterValueFromUI(param, 0.5); break;
+        case 'e': plug->EndInformHostOfParamChangeFromUI(param); break;
+      }
+    }
+    std::string host;
+    for (const auto& call : handler.calls) {
+      const char letter = call.what == "begin" ? 'b' : call.what == "perform" ? 'p' : 'e';
+      host += call.id == 1 ? letter : static_cast<char>(letter - 0x20);
+    }
+    EXPECT_EQ(host, c.host) << c.calls;
+    Controller()->setComponentHandler(nullptr);
+  }
 }
 
 TEST_F(SingleComponent, StateRoundTripsWithTheBypassFlag) {

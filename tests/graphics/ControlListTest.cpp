@@ -99,10 +99,30 @@ TEST_F(ControlListTest, PressOnABoundControlIsOneGestureAroundItsValues) {
 
 TEST_F(ControlListTest, DoubleClickResetsToTheDefaultInsideAGesture) {
   auto* knob = g->AttachControl(std::make_unique<IVKnobControl>(IRECT(0, 0, 100, 100), 1));
+  g->OnMouseDown(50, 50, IMouseMod(true));
+  g->OnMouseUp(50, 50, IMouseMod(true));
+  delegate.log.clear();
   g->OnMouseDblClick(50, 50, IMouseMod(true));
   g->OnMouseUp(50, 50, IMouseMod(true));
   EXPECT_DOUBLE_EQ(knob->GetValue(), 0.5);
   EXPECT_EQ(delegate.log, (std::vector<std::string>{"B1", "S1", "E1"}));
+}
+
+TEST_F(ControlListTest, ADoubleClickWhoseFirstClickWentElsewhereIsAPress) {
+  Probe({0, 0, 10, 10});
+  Probe({20, 0, 30, 10});
+  struct Case {
+    float firstX;  // where the first click went: the same control, another one, nothing
+    const char* second;
+  } cases[] = {{5.f, "dbl"}, {25.f, "down"}, {50.f, "down"}};
+  for (const Case& c : cases) {
+    g->OnMouseDown(c.firstX, 5, IMouseMod(true));
+    g->OnMouseUp(c.firstX, 5, IMouseMod(true));
+    events.clear();
+    g->OnMouseDblClick(5, 5, IMouseMod(true));
+    g->OnMouseUp(5, 5, IMouseMod(true));
+    EXPECT_EQ(events, (std::vector<std::string>{c.second, "up"})) << c.firstX;
+  }
 }
 
 TEST_F(ControlListTest, DragsGoToTheCapturingControlEvenOutsideIt) {

@@ -155,10 +155,23 @@ class HostWindow {
     Button(target, x, y, 1, true);
     Button(target, x, y, 1, false, Button1Mask);
   }
-  void Key(unsigned long target, KeySym keysym, unsigned state = 0) {
+  // A double click as a user makes it: two clicks of one button, 50 ms apart, on one spot.
+  void DoubleClick(unsigned long target, int x, int y, unsigned button = 1) {
+    Motion(target, x, y);
+    const unsigned long step = timeStep;
+    timeStep = 50;
+    const unsigned held = button == 3 ? Button3Mask : Button1Mask;
+    for (int i = 0; i < 2; ++i) {
+      Button(target, x, y, button, true);
+      Button(target, x, y, button, false, held);
+    }
+    timeStep = step;
+  }
+  void Key(unsigned long target, KeySym keysym, unsigned state = 0) { KeyByCode(target, XKeysymToKeycode(display, keysym), state); }
+  void KeyByCode(unsigned long target, unsigned keycode, unsigned state = 0) {
     XEvent e{};
     e.type = KeyPress;
-    e.xkey.keycode = XKeysymToKeycode(display, keysym);
+    e.xkey.keycode = keycode;
     e.xkey.state = state;
     e.xkey.time = NextTime();
     e.xkey.same_screen = 1;
@@ -179,6 +192,57 @@ class HostWindow {
   unsigned long window = 0;
   unsigned long time = 100000;
   unsigned long timeStep = 1000;
+};
+
+// Puts keysyms that the server's keymap lacks (the euro sign, Polish, Cyrillic and Greek
+// letters, dead keys) on keycodes that carry nothing, for the object's lifetime, so that tests
+// type them as real key events of a user with such a layout.
+class SpareKeycodes {
+ public:
+  explicit SpareKeycodes(Display* d) : mDisplay(d) {
+    XDisplayKeycodes(mDisplay, &mMin, &mMax);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(mDisplay, static_cast<::KeyCode>(mMin), mMax - mMin + 1, &perCode);
+    for (int code = mMin; map && code <= mMax; ++code) {
+      const KeySym* syms = map + static_cast<long>(code - mMin) * perCode;
+      if (std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; }))
+        mFree.push_back(code);
+    }
+    if (map)
+      XFree(map);
+  }
+  ~SpareKeycodes() {
+    for (const auto& [code, sym] : mTaken) {
+      KeySym none = NoSymbol;
+      XChangeKeyboardMapping(mDisplay, code, 1, &none, 1);
+    }
+    XSync(mDisplay, 0);
+  }
+  SpareKeycodes(const SpareKeycodes&) = delete;
+  SpareKeycodes& operator=(const SpareKeycodes&) = delete;
+
+  // The keycode that types keysym alone (no Shift); 0 when no keycode is left.
+  unsigned For(KeySym keysym) {
+    for (const auto& [code, sym] : mTaken)
+      if (sym == keysym)
+        return static_cast<unsigned>(code);
+    if (mFree.empty())
+      return 0;
+    const int code = mFree.back();
+    mFree.pop_back();
+    KeySym sym = keysym;
+    XChangeKeyboardMapping(mDisplay, code, 1, &sym, 1);
+    XSync(mDisplay, 0);
+    mTaken.push_back({code, keysym});
+    return static_cast<unsigned>(code);
+  }
+
+ private:
+  Display* mDisplay;
+  int mMin = 0;
+  int mMax = 0;
+  std::vector<int> mFree;
+  std::vector<std::pair<int, KeySym>> mTaken;
 };
 
 }  // namespace elv_test

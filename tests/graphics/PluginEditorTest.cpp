@@ -183,6 +183,97 @@ TEST_F(PluginEditorTest, TinyHostResizesChangeOnlyTheStoredSize) {
   EXPECT_EQ(huge.getHeight(), 2512);
 }
 
+TEST_F(PluginEditorTest, TheHostsContentScaleIsTheSizeGetSizeReports) {
+  struct Case {
+    float scale;
+    int w, h;
+  } cases[] = {{1.25f, 1100, 785}, {1.5f, 1320, 942}, {2.f, 1760, 1256}};
+  Steinberg::Vst::IEditController* controller = &plugin;
+  for (const Case& c : cases) {
+    for (const bool askAgain : {true, false}) {
+      // A host that asked for the size before it set the scale, and then asks again or not.
+      Steinberg::IPlugView* v = controller->createView(Steinberg::Vst::ViewType::kEditor);
+      ASSERT_NE(v, nullptr);
+      v->setFrame(&frame);
+      Steinberg::ViewRect r;
+      v->getSize(&r);
+      EXPECT_EQ(r.getWidth(), 880);
+      void* p = nullptr;
+      ASSERT_EQ(v->queryInterface(Steinberg::IPlugViewContentScaleSupport::iid, &p), Steinberg::kResultOk);
+      auto* scaling = static_cast<Steinberg::IPlugViewContentScaleSupport*>(p);
+      scaling->setContentScaleFactor(c.scale);
+      if (askAgain) {
+        v->getSize(&r);
+        EXPECT_EQ(r.getWidth(), c.w) << c.scale;
+        EXPECT_EQ(r.getHeight(), c.h) << c.scale;
+      }
+      frame.resizeRequests.clear();
+      ASSERT_EQ(v->attached(host.Parent(), Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultTrue);
+      EXPECT_EQ(WindowSize(), (std::pair<int, int>{c.w, c.h})) << c.scale;
+      v->getSize(&r);
+      EXPECT_EQ(r.getWidth(), c.w) << c.scale;
+      EXPECT_EQ(r.getHeight(), c.h) << c.scale;
+      // A frame sized from the old answer is asked to follow; one sized from the new is left alone.
+      if (askAgain)
+        EXPECT_TRUE(frame.resizeRequests.empty()) << c.scale;
+      else
+        EXPECT_EQ(frame.resizeRequests, (std::vector<std::pair<int, int>>{{c.w, c.h}})) << c.scale;
+      EXPECT_FLOAT_EQ(G().GetDrawScale(), 1.f);
+
+      // Once attached, a new scale is asked of the frame and reported as the size.
+      frame.resizeRequests.clear();
+      scaling->setContentScaleFactor(1.f);
+      ASSERT_FALSE(frame.resizeRequests.empty());
+      EXPECT_EQ(frame.resizeRequests.back(), (std::pair<int, int>{880, 628}));
+      v->getSize(&r);
+      EXPECT_EQ(r.getWidth(), 880);
+      scaling->setContentScaleFactor(c.scale);
+      EXPECT_EQ(frame.resizeRequests.back(), (std::pair<int, int>{c.w, c.h}));
+      v->getSize(&r);
+      EXPECT_EQ(r.getWidth(), c.w);
+      EXPECT_EQ(r.getHeight(), c.h);
+      scaling->release();
+      v->removed();
+      v->release();
+    }
+  }
+}
+
+TEST_F(PluginEditorTest, AContentScaleTheHostNeverResizesForStaysWithTheStoredSize) {
+  // The host sizes its frame from getSize and never calls onSize.
+  void* p = nullptr;
+  ASSERT_EQ(view->queryInterface(Steinberg::IPlugViewContentScaleSupport::iid, &p), Steinberg::kResultOk);
+  auto* scaling = static_cast<Steinberg::IPlugViewContentScaleSupport*>(p);
+  scaling->setContentScaleFactor(1.5f);
+  scaling->release();
+  Steinberg::ViewRect r;
+  view->getSize(&r);
+  ASSERT_EQ(r.getWidth(), 1320);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(frame.resizeRequests.empty());
+  Pump();
+  EXPECT_EQ(plugin.GetEditorWidth(), 1320);
+  EXPECT_EQ(plugin.GetEditorHeight(), 942);
+  view->removed();
+  EXPECT_FLOAT_EQ(plugin.GetWindowScale(), 1.f);
+  // The next opening on the same screen is as big as this one.
+  Steinberg::Vst::IEditController* controller = &plugin;
+  Steinberg::IPlugView* again = controller->createView(Steinberg::Vst::ViewType::kEditor);
+  ASSERT_NE(again, nullptr);
+  again->setFrame(&frame);
+  ASSERT_EQ(again->queryInterface(Steinberg::IPlugViewContentScaleSupport::iid, &p), Steinberg::kResultOk);
+  scaling = static_cast<Steinberg::IPlugViewContentScaleSupport*>(p);
+  scaling->setContentScaleFactor(1.5f);
+  scaling->release();
+  again->getSize(&r);
+  EXPECT_EQ(r.getWidth(), 1320);
+  EXPECT_EQ(r.getHeight(), 942);
+  ASSERT_EQ(again->attached(host.Parent(), Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kResultTrue);
+  EXPECT_FLOAT_EQ(G().GetDrawScale(), 1.f);
+  again->removed();
+  again->release();
+}
+
 TEST_F(PluginEditorTest, TheGripScalesTheEditorWithXEvents) {
   ASSERT_TRUE(Open());
   Pump();

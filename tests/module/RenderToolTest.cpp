@@ -51,6 +51,25 @@ TEST(RenderTool, TextValuesGoThroughTheControllersParser) {
   EXPECT_EQ(report.settings[0], "Limiter True Peak = on");
 }
 
+TEST(RenderTool, TextsWithUnitsAreReadAsTheControllerReadsThem) {
+  RenderReport report;
+  std::string error;
+  ASSERT_TRUE(Render(ExampleRequest({{"Node 4 Freq", "2.5 kHz"}, {"Node 1 Freq", "440 Hz"},
+                                     {"Limiter Ceiling", "\xE2\x88\x92" "6 dB"}}),
+                     report, error))
+      << error;
+  ASSERT_EQ(report.settings.size(), 3u);
+  EXPECT_EQ(report.settings[0], "Node 4 Freq = 2.50 kHz");
+  EXPECT_EQ(report.settings[1], "Node 1 Freq = 440 Hz");
+  EXPECT_EQ(report.settings[2], "Limiter Ceiling = -6.0 dB");
+  for (const char* wrong : {"3 Hz", "loud", "-6 dB of headroom"}) {
+    SCOPED_TRACE(wrong);
+    error.clear();
+    EXPECT_FALSE(Render(ExampleRequest({{"Limiter Ceiling", wrong}}), report, error));
+    EXPECT_NE(error.find("is no value of \"Limiter Ceiling\""), std::string::npos) << error;
+  }
+}
+
 TEST(RenderTool, UnknownTitlesAndValuesOutOfRangeAreRefused) {
   RenderReport report;
   std::string error;

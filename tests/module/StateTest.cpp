@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "tests/module/ModuleTestSupport.h"
@@ -65,13 +66,18 @@ TEST(State, RestoredHostBypassPassesAudio) {
   EXPECT_EQ(MaxDifference(rendered, Delayed(input, restored.Latency()), 4800, 9600), 0.0);
 }
 
-TEST(State, DamagedStreamsAreRefusedWithoutHarm) {
+// The state stream of an instance with the kEdited values, as a host saves it.
+std::vector<std::uint8_t> EditedState() {
   PluginSession original;
   Channels input = TestMusic(2, 512, 0.5), output;
-  ASSERT_EQ(original.ProcessBlock(input, 0, 512, output, kEdited), Steinberg::kResultOk);
+  EXPECT_EQ(original.ProcessBlock(input, 0, 512, output, kEdited), Steinberg::kResultOk);
   Vst3Ptr<MemoryStream> saved;
-  ASSERT_EQ(original.Instance().GetState(saved), Steinberg::kResultOk);
-  const auto& bytes = saved->Bytes();
+  EXPECT_EQ(original.Instance().GetState(saved), Steinberg::kResultOk);
+  return saved ? saved->Bytes() : std::vector<std::uint8_t>{};
+}
+
+TEST(State, DamagedStreamsAreRefusedWithoutHarm) {
+  const auto bytes = EditedState();
 
   PluginSession target;
   auto empty = MemoryStream::Create();
@@ -88,6 +94,37 @@ TEST(State, DamagedStreamsAreRefusedWithoutHarm) {
   const auto rendered = target.Render(TestMusic(2, 2048, 0.5), 512);
   for (const auto& c : rendered)
     for (double x : c) ASSERT_TRUE(std::isfinite(x));
+}
+
+// A stream that starts with the chunk's magic is a chunk: damage in its header is refused as a
+// whole, even when the stream is long enough to be read as a plain parameter list.
+TEST(State, DamagedChunkHeadersAreRefusedAndChangeNothing) {
+  const auto bytes = EditedState();
+  ASSERT_GT(bytes.size(), 24u);
+  const auto nameLength = [&] {
+    std::int32_t n = 0;
+    std::memcpy(&n, bytes.data() + 20, 4);
+    return n;
+  }();
+  const std::size_t countAt = 24 + static_cast<std::size_t>(nameLength) + 4;
+  struct Damage {
+    const char* what;
+    std::size_t at;
+    std::int32_t value;
+  };
+  const Damage damages[] = {{"negative name length", 20, -8},
+                            {"name length past the end", 20, static_cast<std::int32_t>(bytes.size())},
+                            {"negative value count", countAt, -1}};
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.what);
+    PluginSession target;
+    const auto before = AllNormalized(target);
+    auto damaged = bytes;
+    std::memcpy(damaged.data() + d.at, &d.value, 4);
+    auto stream = MemoryStream::Create(damaged);
+    EXPECT_EQ(target.Instance().Component()->setState(stream.Get()), Steinberg::kResultFalse);
+    EXPECT_EQ(AllNormalized(target), before) << "nothing of the damaged state is applied";
+  }
 }
 
 }  // namespace

@@ -360,17 +360,19 @@ TEST(ElvarossineState, StateWithoutMagicIsReadAsPlainParameters) {
   EXPECT_EQ(access.ThemeIndex(), themeBefore);
 }
 
-// A name length that cannot be a name sends the bytes to the plain reader, which never reads past
-// their end: the 415 bytes hold 45 values of 8 bytes from the start.
-TEST(ElvarossineState, ImpossibleNameLengthFallsBackWithinTheChunk) {
+// A name length that cannot be a name is damage: the 415 bytes would hold 45 plain values from
+// the start, but after the magic they are never read as such, and nothing is read past their end.
+TEST(ElvarossineState, ImpossibleNameLengthIsRefusedWithinTheChunk) {
   for (const std::int32_t length : {-1, -24, 392, 10000, INT_MAX}) {
     SCOPED_TRACE(length);
     auto plug = MakePlug();
     ElvarossineStateTestAccess access(*plug);
     access.SetCurrentPreset("Keep", false);
+    const std::vector<double> valuesBefore = plug->GetParamValues();
     Bytes bytes = EncodeStateChunk(LiveVocals(*plug));
     SetInt32At(bytes, 20, length);
-    EXPECT_EQ(plug->UnserializeState(ToChunk(bytes), 0), 360);
+    EXPECT_EQ(plug->UnserializeState(ToChunk(bytes), 0), -1);
+    EXPECT_EQ(plug->GetParamValues(), valuesBefore);
     EXPECT_EQ(plug->GetCurrentPresetName(), "Keep");
     EXPECT_EQ(access.ThemeIndex(), 5);
     EXPECT_EQ(access.StoredEditorWidth(), 0);
@@ -512,6 +514,14 @@ TEST(ElvarossineState, DamagedStatesAreRefusedWithoutAnyChange) {
   SetInt32At(shortLongName, 20, 90);
   Bytes shortNegativeCount = Cut(full, 100);
   SetInt32At(shortNegativeCount, 33, -1);
+  // The same damage with bytes enough for a plain list: the magic says it is a chunk, so its
+  // header bytes are never taken for parameter values.
+  Bytes negativeName = full;
+  SetInt32At(negativeName, 20, -8);
+  Bytes longName = full;
+  SetInt32At(longName, 20, 1000);
+  Bytes negativeCount = full;
+  SetInt32At(negativeCount, 33, -1);
   Bytes shortPlainList;
   for (int i = 0; i < 44; ++i)
     AppendInt32(shortPlainList, i);
@@ -531,6 +541,9 @@ TEST(ElvarossineState, DamagedStatesAreRefusedWithoutAnyChange) {
       {"negative name length, too short for plain values", shortNegativeName},
       {"name beyond the bytes, too short for plain values", shortLongName},
       {"negative count, too short for plain values", shortNegativeCount},
+      {"negative name length", negativeName},
+      {"name beyond the bytes", longName},
+      {"negative count", negativeCount},
       {"plain list cut short", shortPlainList},
   };
   for (const auto& [what, bytes] : damaged) {

@@ -230,8 +230,9 @@ TEST(StateChunk, StartPositionInsideALargerBlock)
     EXPECT_EQ(read.chunk.presetName, "Live vocals");
 }
 
-// Every cut of the chunk: inside the header it is no chunk, inside the values
-// it is refused whole, inside the trailer the trailer is left unread.
+// Every cut of the chunk: before the magic is whole it is no chunk, inside the
+// header it is damaged, inside the values it is refused whole, inside the
+// trailer the trailer is left unread.
 TEST(StateChunk, EveryTruncationIsClassified)
 {
     const auto full = EncodeStateChunk(LiveVocalsChunk());
@@ -241,8 +242,10 @@ TEST(StateChunk, EveryTruncationIsClassified)
         // An exact-size copy, so a read beyond the cut would leave the buffer.
         const std::vector<std::uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
         const auto read = Read(cut);
-        if (length < kValuesStart) {
+        if (length < 4) {
             EXPECT_EQ(read.status, StateChunkStatus::kNotAChunk) << length;
+        } else if (length < kValuesStart) {
+            EXPECT_EQ(read.status, StateChunkStatus::kDamagedHeader) << length;
         } else if (length < kValuesEnd) {
             EXPECT_EQ(read.status, StateChunkStatus::kValuesCutShort) << length;
         } else {
@@ -264,11 +267,11 @@ TEST(StateChunk, CorruptFieldsAreRefusedWithoutReadingPastTheEnd)
 {
     const CorruptCase cases[] = {
         {"wrong magic", 0, 0x31535243, StateChunkStatus::kNotAChunk},
-        {"negative name length", 20, -1, StateChunkStatus::kNotAChunk},
-        {"very negative name length", 20, std::numeric_limits<std::int32_t>::min(), StateChunkStatus::kNotAChunk},
-        {"name length beyond the end", 20, 392, StateChunkStatus::kNotAChunk},
-        {"huge name length", 20, std::numeric_limits<std::int32_t>::max(), StateChunkStatus::kNotAChunk},
-        {"negative count", 39, -1, StateChunkStatus::kNotAChunk},
+        {"negative name length", 20, -1, StateChunkStatus::kDamagedHeader},
+        {"very negative name length", 20, std::numeric_limits<std::int32_t>::min(), StateChunkStatus::kDamagedHeader},
+        {"name length beyond the end", 20, 392, StateChunkStatus::kDamagedHeader},
+        {"huge name length", 20, std::numeric_limits<std::int32_t>::max(), StateChunkStatus::kDamagedHeader},
+        {"negative count", 39, -1, StateChunkStatus::kDamagedHeader},
         {"count one too many", 39, 47, StateChunkStatus::kValuesCutShort},
         {"huge count", 39, std::numeric_limits<std::int32_t>::max(), StateChunkStatus::kValuesCutShort},
     };
@@ -280,12 +283,12 @@ TEST(StateChunk, CorruptFieldsAreRefusedWithoutReadingPastTheEnd)
     }
 }
 
-TEST(StateChunk, NameLengthUsingExactlyWhatRemainsIsNoChunk)
+TEST(StateChunk, NameLengthUsingExactlyWhatRemainsIsDamage)
 {
     // The name swallows the rest, so modified and count are missing.
     auto bytes = EncodeStateChunk(LiveVocalsChunk());
     SetInt32At(bytes, 20, static_cast<std::int32_t>(bytes.size() - 24));
-    EXPECT_EQ(Read(bytes).status, StateChunkStatus::kNotAChunk);
+    EXPECT_EQ(Read(bytes).status, StateChunkStatus::kDamagedHeader);
 }
 
 TEST(StateChunk, StartBeyondTheDataOrNoDataIsNoChunk)

@@ -216,6 +216,60 @@ TEST(WriteFileAtomically, ConcurrentWritersLeaveOneCompleteContent)
     EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"updates.json"});
 }
 
+// A writer that was killed halfway leaves its temporary file behind; the next write of the same
+// target clears such debris, and only that: fresh temporaries may belong to a writer at work, and
+// other targets' files, other names and links are not its own.
+TEST(WriteFileAtomically, RemovesItsOwnStaleTemporariesAndNothingElse)
+{
+    struct Leftover {
+        const char* name;
+        bool link;     // a link to a file outside the folder, not a file
+        bool old;      // last changed two minutes ago
+        bool removed;  // gone after the next write of updates.json
+    };
+    const Leftover leftovers[] = {
+        {"updates.json.tmp-1234567890", false, true, true},
+        {"updates.json.tmp-0", false, true, true},
+        {"updates.json.tmp-4294967295", false, true, true},
+        {"updates.json.tmp-77", false, false, false},          // a writer may be at work on it
+        {"updates.json.tmp-88", true, true, false},            // never ours: ours are files
+        {"other.json.tmp-1234", false, true, false},           // another target's
+        {"updates.json.tmp-", false, true, false},             // no number
+        {"updates.json.tmp-12a", false, true, false},          // not only digits
+        {"updates.json.tmp--12", false, true, false},          // a sign
+        {"updates.json.tmp-012", false, true, false},          // a leading zero
+        {"updates.json.tmp-42949672950", false, true, false},  // more than 32 bits
+        {"xupdates.json.tmp-5", false, true, false},           // another name that ends alike
+        {"updates.json.partial", false, true, false},          // the preset writer's kind
+    };
+    TestFolder folder;
+    TestFolder outside;
+    const fs::path target = folder / "updates.json";
+    WriteBytes(target, "old");
+    WriteBytes(outside / "linked", "must stay");
+    const timespec twoMinutesAgo{::time(nullptr) - 120, 0};
+    const timespec times[2] = {twoMinutesAgo, twoMinutesAgo};
+    for (const Leftover& l : leftovers) {
+        const fs::path path = folder / l.name;
+        if (l.link)
+            fs::create_symlink(outside / "linked", path);
+        else
+            WriteBytes(path, "half a write");
+        if (l.old) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << l.name;
+        }
+    }
+    // The link's own target is old as well: only the link itself is looked at.
+    ASSERT_EQ(::utimensat(AT_FDCWD, (outside / "linked").c_str(), times, 0), 0);
+
+    ASSERT_TRUE(WriteFileAtomically(target, "new"));
+
+    EXPECT_EQ(ReadBytes(target), "new");
+    for (const Leftover& l : leftovers)
+        EXPECT_EQ(fs::exists(fs::symlink_status(folder / l.name)), !l.removed) << l.name;
+    EXPECT_EQ(ReadBytes(outside / "linked"), "must stay");
+}
+
 // ---------------------------------------------------------- WriteFileViaPartial
 
 TEST(WriteFileViaPartial, WritesAndLeavesErrorTextAlone)

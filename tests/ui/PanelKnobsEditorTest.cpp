@@ -18,14 +18,7 @@ using quistleden::controls::RingKnobControl;
 
 class PanelKnobsEditorTest : public PanelsEditorTest {
  protected:
-  RingKnobControl* KnobOf(int param) {
-    RingKnobControl* found = nullptr;
-    G().ForControlWithParam(param, [&](IControl& c) {
-      if (!found)
-        found = dynamic_cast<RingKnobControl*>(&c);
-    });
-    return found;
-  }
+  RingKnobControl* KnobOf(int param) { return ControlOf<RingKnobControl>(param); }
   // A vertical drag with the left button held, in X events.
   void Drag(const IRECT& r, float dy) {
     const int x = Px(r.MW()), y = Px(r.MH());

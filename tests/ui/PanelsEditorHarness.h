@@ -109,6 +109,17 @@ class PanelsEditorTest : public ::testing::Test {
     return found;
   }
 
+  // The first control of type T bound to the parameter.
+  template <typename T>
+  T* ControlOf(int param) {
+    T* found = nullptr;
+    G().ForControlWithParam(param, [&](IControl& c) {
+      if (!found)
+        found = dynamic_cast<T*>(&c);
+    });
+    return found;
+  }
+
   IGraphics& G() { return *plugin.GetUI(); }
   unsigned long Win() { return G().GetWindowId(); }
   int Px(float base) { return static_cast<int>(std::lround(base * G().GetTotalScale())); }

@@ -92,14 +92,25 @@ TEST_F(PillToggleControlTest, TheHeaderPillIsLitWhileActive) {
   EXPECT_FALSE(pill->CurrentLook().lit);
 }
 
-TEST_F(PillToggleControlTest, ADoubleClickReturnsToTheDefault) {
-  AddPill(kSmootherActive, false);
-  ASSERT_EQ(Value(kSmootherActive), 1.0);
-  Click();
-  ASSERT_EQ(Value(kSmootherActive), 0.0);
-  // The second press of a double click resets instead of toggling again.
-  DoubleClick(kPillRect.MW(), kPillRect.MH());
-  EXPECT_EQ(Value(kSmootherActive), 1.0);
+TEST_F(PillToggleControlTest, ADoubleClickTogglesOnceInOneGesture) {
+  struct Case {
+    int param;
+    bool locked;
+    double before, after;
+  } cases[] = {{kLimiterTruePeak, false, 0.0, 1.0}, {kLimiterTruePeak, false, 1.0, 0.0}, {kSmootherActive, false, 1.0, 0.0},
+               {kLimiterHiQuality, true, 0.0, 0.0}, {kLimiterHiQuality, true, 1.0, 1.0}};
+  for (const Case& c : cases) {
+    g->RemoveAllControls();
+    PillToggleControl* pill = AddPill(c.param, false);
+    if (c.locked)
+      pill->mLockHook = [] { return true; };
+    SetFromHost(c.param, c.before);
+    handler.calls.clear();
+    DoubleClick(kPillRect.MW(), kPillRect.MH());
+    EXPECT_EQ(Value(c.param), c.after) << c.param << " from " << c.before;
+    const std::vector<std::string> once{"begin", "perform", "end"};
+    EXPECT_EQ(EditCalls(handler, c.param), c.locked ? std::vector<std::string>{} : once) << c.param << " from " << c.before;
+  }
 }
 
 }  // namespace

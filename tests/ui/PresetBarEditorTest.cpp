@@ -4,6 +4,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 
 #include "presets/PresetFile.h"
 #include "tests/ui/PanelsEditorHarness.h"
@@ -182,6 +184,37 @@ TEST_F(PresetBarEditorTest, SaveAsTakesATypedNameAndAsksBeforeReplacing) {
   EXPECT_NE(ReadFile("Warm bus"), first);
   EXPECT_EQ(plugin.GetCurrentPresetName(), "Warm bus");
   EXPECT_FALSE(plugin.IsCurrentPresetFactory());
+}
+
+TEST_F(PresetBarEditorTest, SaveAsTakesLettersOfEveryScriptAndDeadKeys) {
+  const std::string processLocale = std::setlocale(LC_ALL, nullptr);
+  // A user's layout with these keys, typing in a UTF-8 locale.
+  elv_test::SpareKeycodes keys(host.display);
+  for (KeySym k : {XK_EuroSign, XK_aogonek, XK_Cyrillic_a, XK_Greek_alpha, XK_dead_acute})
+    ASSERT_NE(keys.For(k), 0u) << "no spare keycode on this server";
+  const char* oldLang = std::getenv("LC_ALL");
+  const std::string savedLang = oldLang ? oldLang : "";
+  ::setenv("LC_ALL", "pl_PL.UTF-8", 1);
+
+  ClickPart(PresetBarControl::kPartSaveAs);
+  ASSERT_TRUE(G().IsInPlatformTextEntry());
+  const auto press = [&](KeySym k) { host.KeyByCode(Win(), keys.For(k)); };
+  Type("Caf");
+  press(XK_dead_acute);
+  Type("e ");
+  press(XK_EuroSign);
+  press(XK_aogonek);
+  Type(" ");
+  press(XK_Cyrillic_a);
+  press(XK_Greek_alpha);
+  Pump();
+  Key(XK_Return);
+  oldLang ? ::setenv("LC_ALL", savedLang.c_str(), 1) : ::unsetenv("LC_ALL");
+
+  const std::string name = "Caf\u00e9 \u20ac\u0105 \u0430\u03b1";
+  EXPECT_EQ(plugin.GetCurrentPresetName(), name);
+  EXPECT_FALSE(ReadFile(name).empty());
+  EXPECT_EQ(std::setlocale(LC_ALL, nullptr), processLocale) << "the host's locale is left alone";
 }
 
 TEST_F(PresetBarEditorTest, SaveRewritesTheCurrentUserPresetWithoutAsking) {

@@ -48,13 +48,14 @@ TEST_F(SmootherDisplayMouseTest, HitTestFavoursTheSelectedNodeAndThenTheLowerInd
   EXPECT_EQ(display->HitTestNode(x + 5.f, y), 0);
 }
 
-TEST_F(SmootherDisplayMouseTest, PlainPressOpensBothGesturesAndADeadZoneHoldsTheValues) {
+TEST_F(SmootherDisplayMouseTest, APlainPressSendsNothingUntilTheDragLeavesItsDeadZone) {
   float x = 0, y = 0;
   Centre(1, x, y);
   Press(x, y, Left());
   EXPECT_EQ(Selected(), 1);
   Release(x, y);
-  EXPECT_EQ(Calls(), (Strings{B(kNode2Freq), B(kNode2Threshold), E(kNode2Freq), E(kNode2Threshold)}));
+  // No value changed: the host hears of no gesture at all.
+  EXPECT_TRUE(Calls().empty());
 
   Clear();
   const double freq = Value(kNode2Freq);
@@ -62,11 +63,14 @@ TEST_F(SmootherDisplayMouseTest, PlainPressOpensBothGesturesAndADeadZoneHoldsThe
   Move(x + 2.f, y - 2.f, Left());
   EXPECT_EQ(Performs(), 0);
   Move(x + 3.f, y - 2.f, Left());
-  EXPECT_EQ(Calls(), (Strings{B(kNode2Freq), B(kNode2Threshold), S(kNode2Freq), S(kNode2Threshold)}));
+  EXPECT_EQ(Calls(), (Strings{B(kNode2Freq), S(kNode2Freq), B(kNode2Threshold), S(kNode2Threshold)}));
   // Out of the dead zone even a move back is sent.
   Move(x + 1.f, y, Left());
   EXPECT_EQ(Performs(), 4);
   Release(x + 1.f, y);
+  EXPECT_EQ(Calls().size(), 8u);
+  EXPECT_EQ(Calls()[6], E(kNode2Freq));
+  EXPECT_EQ(Calls()[7], E(kNode2Threshold));
   EXPECT_NEAR(Value(kNode2Freq) / freq, std::pow(1000.0, 1.0 / 824.0), 1e-4);
 }
 
@@ -175,7 +179,7 @@ TEST_F(SmootherDisplayMouseTest, ReadoutBoxRowsAreSlidersAndTheBoxClosesOnAPress
   Click(x4, y4, Left());
   EXPECT_EQ(display->GetBoxedNode(), -1);
   EXPECT_EQ(Selected(), 3);
-  EXPECT_EQ(Calls().size(), 4u);
+  EXPECT_TRUE(Calls().empty());  // selected, not moved
 }
 
 TEST_F(SmootherDisplayMouseTest, WheelStepsQOfTheNodeOrTheBoxedNode) {
@@ -205,6 +209,8 @@ TEST_F(SmootherDisplayMouseTest, WheelStepsQOfTheNodeOrTheBoxedNode) {
 TEST_F(SmootherDisplayMouseTest, DoubleClickResetsPlaceAndQButKeepsOnAndDepth) {
   float x = 0, y = 0;
   Centre(5, x, y);
+  // The first click of the double click only selects; the second resets.
+  Click(x, y, Left());
   g->OnMouseDblClick(x, y, Left());
   Release(x, y);
   EXPECT_EQ(Selected(), 5);
@@ -216,6 +222,7 @@ TEST_F(SmootherDisplayMouseTest, DoubleClickResetsPlaceAndQButKeepsOnAndDepth) {
   EXPECT_DOUBLE_EQ(Value(kNode6Depth), 100.0);
   // Off every node, nothing.
   Clear();
+  Click(40.f, 350.f, Left());
   g->OnMouseDblClick(40.f, 350.f, Left());
   EXPECT_TRUE(Calls().empty());
 }

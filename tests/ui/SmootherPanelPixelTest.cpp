@@ -170,5 +170,34 @@ TEST_F(SmootherPanelPixelTest, HandlesShowOnOffAndSelectionAndTheBoxOpensBesideI
   SavePanel("smoother-panel-box.png");
 }
 
+TEST_F(SmootherPanelPixelTest, HandlesAtTheEndsOfTheAxisAreDrawnWholeButTakeNoPressOutsideIt) {
+  PlaceNode(0, {20.0, 6.0, 1.0, true, 100});
+  PlaceNode(5, {20000.0, 4.0, 1.0, true, 100});
+  Selected() = 5;
+  Render();
+  SavePanel("smoother-panel-end-nodes.png");
+  struct Case {
+    int node;
+    float side;  // -1: the handle's outer half lies left of the display, +1: right of it
+  } cases[] = {{0, -1.f}, {5, 1.f}};
+  for (const Case& c : cases) {
+    float x = 0, y = 0;
+    display->NodeCentre(c.node, x, y);
+    ASSERT_FLOAT_EQ(x, c.side < 0 ? kDisplayRect.L : kDisplayRect.R);
+    // The disc's outer half in the accent, and for the selected node its ring beyond it.
+    const Rgb outer = At(x + c.side * 4.5f, y);
+    EXPECT_NEAR(outer.r, 80, 4) << c.node;
+    EXPECT_NEAR(outer.g, 200, 4) << c.node;
+    EXPECT_NEAR(outer.b, 160, 4) << c.node;
+    if (c.node == Selected())
+      EXPECT_GT(At(x + c.side * 10.f, y).r, 100) << "selection ring";
+    else
+      EXPECT_LT(At(x + c.side * 10.f, y).r, 40) << "no ring";
+    // The mouse area stays the display's own: a press beside it reaches the panel, not the node.
+    EXPECT_NE(g->GetMouseControl(x + c.side * 4.f, y), display) << c.node;
+    EXPECT_EQ(g->GetMouseControl(x - c.side * 4.f, y), display) << c.node;
+  }
+}
+
 }  // namespace
 }  // namespace elv_ui_test

@@ -35,7 +35,8 @@ class SmootherStageEditorTest : public WindowedEditorTest {
 
 TEST_F(SmootherStageEditorTest, ThePanelsControlsSitWhereTheLayoutPutsThem) {
   ASSERT_EQ(All<SmootherDisplayControl>().size(), 1u);
-  EXPECT_EQ(All<SmootherDisplayControl>()[0]->GetRECT(), kDisplayRect);
+  EXPECT_EQ(All<SmootherDisplayControl>()[0]->GetArea(), kDisplayRect);
+  EXPECT_EQ(All<SmootherDisplayControl>()[0]->GetTargetRECT(), kDisplayRect);
   ASSERT_EQ(All<NodeReadoutControl>().size(), 1u);
   EXPECT_EQ(All<NodeReadoutControl>()[0]->GetRECT(), kNodeReadoutRect);
   ASSERT_EQ(All<CutReadoutControl>().size(), 1u);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "dsp/WidthSettings.h"
+#include "tests/framework/Vst3TestDoubles.h"
 #include "tests/ui/PanelsEditorHarness.h"
 #include "tests/ui/PanelsProcessing.h"
 #include "ui/panels/DecidedReadoutControl.h"
@@ -28,6 +29,9 @@ TEST(WidthStatusTextTest, TellsWhatTheWidthStageDoesWithTheSource) {
       {2, kWidthDecisionNone, 0, "listening", ""},          {2, kWidthDecisionStereo, 0, "chose", "STEREO"},
       {2, kWidthDecisionMono, 0, "chose", "MONO"},          {2, kWidthDecisionMono, 2, "from mono", ""},
       {2, kWidthDecisionStereo, 1, "narrow or wide", ""},   {2, kWidthDecisionNone, 1, "narrow or wide", ""},
+      // A chosen mode shows at once, whatever AUTO last decided or before anything was decided.
+      {2, kWidthDecisionNone, 2, "from mono", ""},          {2, kWidthDecisionStereo, 2, "from mono", ""},
+      {2, kWidthDecisionMono, 1, "narrow or wide", ""},
   };
   for (const Case& c : cases) {
     const auto [first, second] = width_panel::WidthStatusText(c.outputs, c.decision, c.mode);
@@ -118,6 +122,25 @@ TEST_F(WidthPanelEditorTest, TheSwitchFollowsTheParameterFromTheHost) {
   controller->setParamNormalized(kWidthMode, 0.5);
   Pump();
   EXPECT_EQ(Switch().SelectedSegment(), 1);
+}
+
+TEST_F(WidthPanelEditorTest, AfterAStateRestoreTheReadoutShowsTheChosenModeBeforeAnyAudio) {
+  struct Case {
+    double mode;
+    const char* first;
+  } cases[] = {{2.0, "from mono"}, {1.0, "narrow or wide"}, {0.0, "listening"}};
+  for (const Case& c : cases) {
+    Elvarossine* source = new Elvarossine(iplug::InstanceInfo{});
+    source->GetParam(kWidthMode)->Set(c.mode);
+    testing_vst3::MemoryStream stream;
+    ASSERT_EQ(source->getState(&stream), Steinberg::kResultOk);
+    source->release();
+    stream.Rewind();
+    ASSERT_EQ(plugin.setState(&stream), Steinberg::kResultOk);
+    Pump();
+    EXPECT_EQ(plugin.GetWidthStatusText(), (std::pair<std::string, std::string>{c.first, ""})) << c.mode;
+    EXPECT_EQ(Switch().SelectedSegment(), static_cast<int>(c.mode));
+  }
 }
 
 TEST_F(WidthPanelEditorTest, TheReadoutIsCentredAndShowsAMonoTrackAsInert) {

@@ -144,7 +144,8 @@ Options:
   --bundle PATH        the .vst3 bundle or its .so (default: next to this tool, else ~/.vst3)
   --in PATH, --out PATH  the input and output files
   --set "Title=value"  set a parameter by its title; the value is in the parameter's own
-                       units (e.g. --set "Limiter Ceiling=-1") or a text such as "on"
+                       units (e.g. --set "Limiter Ceiling=-1") or a text such as "on",
+                       "2.5 kHz", "-6 dB" or "35 %"; a text that is no value is refused
   --block N            block size (default 512)
   --rate HZ            sample rate of the built-in example (default 48000)
   --seconds S          length of the built-in example (default 6)

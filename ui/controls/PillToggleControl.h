@@ -22,6 +22,9 @@ class PillToggleControl : public iplug::igraphics::IControl {
                     bool inverted);
 
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
+  // A double click is one click: its first press has toggled already, so the pill toggles once
+  // (a locked pill not at all) instead of returning to its default.
+  void OnMouseDblClick(float, float, const iplug::igraphics::IMouseMod&) override {}
   void Draw(iplug::igraphics::IGraphics& g) override;
 
   // What the pill shows now: the lock and the parameter's value decide.

@@ -1,86 +1,30 @@
 #include "ui/controls/TypedValue.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "framework/IParam.h"
+#include "framework/NumberText.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/IGraphicsDelegate.h"
 
 namespace quistleden::controls::typed_value {
 
-namespace {
-
-// The bytes of U+2212 MINUS SIGN in UTF-8, the sign our own display texts use.
-constexpr unsigned char kMinusSign[] = {0xE2, 0x88, 0x92};
-
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-class Reader {
- public:
-  Reader(const char* text, std::size_t length) : mText(reinterpret_cast<const unsigned char*>(text)), mLength(length) {}
-  bool AtEnd() const { return mPos >= mLength; }
-  unsigned char Peek() const { return mText[mPos]; }
-  void Step(std::size_t n = 1) { mPos += n; }
-  std::size_t Remaining() const { return mLength - mPos; }
-  const unsigned char* Here() const { return mText + mPos; }
-  void SkipBlanks() {
-    while (!AtEnd() && IsBlank(Peek()))
-      Step();
-  }
-
- private:
-  const unsigned char* mText;
-  std::size_t mLength;
-  std::size_t mPos = 0;
-};
-
-}  // namespace
-
 TypedValueResult ParseTypedValue(const char* text, std::size_t length, double minValue, double maxValue,
                                  bool allowThousands) {
   if (text == nullptr)
     return {};
-  Reader in(text, length);
-  in.SkipBlanks();
-
-  bool negative = false;
-  if (!in.AtEnd() && (in.Peek() == '-' || in.Peek() == '+')) {
-    negative = in.Peek() == '-';
-    in.Step();
-  } else if (in.Remaining() >= sizeof(kMinusSign) && std::memcmp(in.Here(), kMinusSign, sizeof(kMinusSign)) == 0) {
-    negative = true;
-    in.Step(sizeof(kMinusSign));
-  }
-  in.SkipBlanks();
-
-  double value = 0.0;
-  bool anyDigit = false;
-  while (!in.AtEnd() && IsDigit(in.Peek())) {
-    value = value * 10.0 + (in.Peek() - '0');
-    anyDigit = true;
-    in.Step();
-  }
-  if (!in.AtEnd() && (in.Peek() == '.' || in.Peek() == ',')) {
-    in.Step();
-    double f = 0.1;
-    while (!in.AtEnd() && IsDigit(in.Peek())) {
-      value += (in.Peek() - '0') * f;
-      f *= 0.1;
-      anyDigit = true;
-      in.Step();
-    }
-  }
-  if (!anyDigit)
+  const std::string_view typed(text, length);
+  const iplug::DecimalNumber number = iplug::ReadDecimalNumber(typed);
+  if (!number.ok)
     return {};
-
-  in.SkipBlanks();
-  if (allowThousands && !in.AtEnd() && (in.Peek() == 'k' || in.Peek() == 'K'))
+  double value = number.value;
+  // Whatever follows the number and the thousands suffix (a unit, any text) is ignored.
+  const std::size_t next = iplug::SkipTextBlanks(typed, number.end);
+  if (allowThousands && next < typed.size() && (typed[next] == 'k' || typed[next] == 'K'))
     value *= 1000.0;
 
-  if (negative)
-    value = -value;
   if (value > maxValue)
     value = maxValue;
   else if (value < minValue)

@@ -14,6 +14,8 @@ class LinkLockControl : public iplug::igraphics::IControl {
 
   void Draw(iplug::igraphics::IGraphics& g) override;
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
+  // A double click is one click: its first press has toggled already.
+  void OnMouseDblClick(float, float, const iplug::igraphics::IMouseMod&) override {}
 
   bool IsLinked() const { return GetValue() > 0.5; }
 

@@ -38,14 +38,23 @@ void ModeSwitchControl::Draw(IGraphics& g) {
   }
 }
 
+int ModeSwitchControl::SegmentAt(float x, float y) const {
+  for (int i = 0; i < kNumSegments; ++i)
+    if (SegmentRect(i).Contains(x, y))
+      return i;
+  return -1;
+}
+
 void ModeSwitchControl::OnMouseDown(float x, float y, const IMouseMod&) {
-  for (int i = 0; i < kNumSegments; ++i) {
-    if (SegmentRect(i).Contains(x, y)) {
-      SetValue(0.5 * i);
-      SetDirty(true);
-      return;
-    }
+  if (const int i = SegmentAt(x, y); i >= 0) {
+    SetValue(0.5 * i);
+    SetDirty(true);
   }
+}
+
+void ModeSwitchControl::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
+  if (const int i = SegmentAt(x, y); i >= 0 && i != SelectedSegment())
+    OnMouseDown(x, y, mod);
 }
 
 }  // namespace width_panel

@@ -19,9 +19,13 @@ class ModeSwitchControl : public iplug::igraphics::IControl {
 
   void Draw(iplug::igraphics::IGraphics& g) override;
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
+  // A double click is one click: the segment under it ends up selected, sent once.
+  void OnMouseDblClick(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
 
   iplug::igraphics::IRECT SegmentRect(int segment) const;
   int SelectedSegment() const;
+  // The segment containing the point, or -1 (a gap, or outside).
+  int SegmentAt(float x, float y) const;
 
  private:
   static constexpr std::array<const char*, kNumSegments> kLabels{"AUTO", "STEREO", "MONO"};

@@ -54,12 +54,14 @@ void StrokePoints(IGraphics& g, const SmootherDisplayControl& c, Shown shown, YO
 SmootherDisplayControl::SmootherDisplayControl(const IRECT& bounds, int firstParam, const IColor& accent, const IText& labelText,
                                                const IText& numberText, int* selected, ReadingHook readingHook,
                                                DeltaHook deltaHook)
-    : NodeControl(bounds, firstParam, selected),
+    : NodeControl(IRECT(bounds.L - kHandleMargin, bounds.T, bounds.R + kHandleMargin, bounds.B), firstParam, selected),
+      mArea(bounds),
       mAccent(accent),
       mLabelText(labelText),
       mNumberText(numberText),
       mReadingHook(std::move(readingHook)),
       mDeltaHook(std::move(deltaHook)) {
+  mTargetRECT = bounds;
   mDisplayCurve.fill(static_cast<float>(kDisplayMinDb));
 }
 
@@ -72,9 +74,9 @@ IRECT SmootherDisplayControl::ReadoutBoxRect() const {
   float nx = 0.f, ny = 0.f;
   NodeCentre(std::max(mBoxedNode, 0), nx, ny);
   float left = nx + 16.f;
-  if (left + kBoxWidth > mRECT.R - 4.f)
+  if (left + kBoxWidth > mArea.R - 4.f)
     left = nx - 16.f - kBoxWidth;
-  const float top = std::clamp(ny - 36.f, mRECT.T + 4.f, mRECT.B - 76.f);
+  const float top = std::clamp(ny - 36.f, mArea.T + 4.f, mArea.B - 76.f);
   return IRECT(left, top, left + kBoxWidth, top + kBoxHeight);
 }
 
@@ -130,45 +132,51 @@ double SmootherDisplayControl::SpectrumLevelAt(const SmootherAnalyzerReading& re
 
 void SmootherDisplayControl::Draw(IGraphics& g) {
   const Frame frame = AdvanceFrame();
-  g.FillRoundRect(mPalette.background, mRECT, 3.f);
+  // Only the handles reach past the display's own area; every other layer stays inside it.
+  g.PushClip(mArea);
+  g.FillRoundRect(mPalette.background, mArea, 3.f);
   DrawGrid(g);
   if (frame.reading.active) {
     DrawSpectrum(g, frame);
     DrawCutArea(g, frame.reading);
   }
   DrawTargetCurve(g);
+  g.PopClip();
   DrawNodeHandles(g);
-  if (mBoxedNode >= 0)
+  if (mBoxedNode >= 0) {
+    g.PushClip(mArea);
     DrawReadoutBox(g);
+    g.PopClip();
+  }
 }
 
 void SmootherDisplayControl::DrawGrid(IGraphics& g) {
   for (double f : kGridFreqs) {
     const float x = PixelCentre(FreqToX(f));
-    g.DrawLine(mPalette.freqLine, x, mRECT.T, x, mRECT.B);
+    g.DrawLine(mPalette.freqLine, x, mArea.T, x, mArea.B);
     const std::string label = f < 1000 ? std::to_string(static_cast<int>(f)) : std::to_string(static_cast<int>(f / 1000)) + "k";
-    g.DrawText(mLabelText, label.c_str(), IRECT(x + 3.f, mRECT.B - 15.f, x + 40.f, mRECT.B - 4.f));
+    g.DrawText(mLabelText, label.c_str(), IRECT(x + 3.f, mArea.B - 15.f, x + 40.f, mArea.B - 4.f));
   }
   for (int v : kGridDbs) {
     const float y = PixelCentre(DbToY(v));
-    g.DrawLine(v == 0 ? mPalette.zeroDbLine : mPalette.dbLine, mRECT.L, y, mRECT.R, y);
+    g.DrawLine(v == 0 ? mPalette.zeroDbLine : mPalette.dbLine, mArea.L, y, mArea.R, y);
     const std::string label = v > 0 ? "+" + std::to_string(v) : v == 0 ? std::string("0") : kMinusSign + std::to_string(-v);
-    g.DrawText(mLabelText, label.c_str(), IRECT(mRECT.L + 4.f, y - 13.f, mRECT.L + 40.f, y - 2.f));
+    g.DrawText(mLabelText, label.c_str(), IRECT(mArea.L + 4.f, y - 13.f, mArea.L + 40.f, y - 2.f));
   }
 }
 
 void SmootherDisplayControl::DrawSpectrum(IGraphics& g, const Frame& frame) {
   const bool delta = frame.delta;
-  const float base = delta ? mRECT.B : DbToY(0.0);
+  const float base = delta ? mArea.B : DbToY(0.0);
   auto yOf = [&](int i) {
     const double v = SpectrumLevelAt(frame.reading, i, delta);
     return DbToY(delta ? v : std::max(v, 0.0));
   };
   g.PathClear();
-  g.PathMoveTo(mRECT.L, base);
+  g.PathMoveTo(mArea.L, base);
   for (int i = 0; i < kDisplayBands; ++i)
     g.PathLineTo(FreqToX(BandFreq(i)), yOf(i));
-  g.PathLineTo(mRECT.R, base);
+  g.PathLineTo(mArea.R, base);
   g.PathClose();
   g.PathFill(delta ? mPalette.deltaSpectrumFill : mPalette.spectrumFill);
 
@@ -183,10 +191,10 @@ void SmootherDisplayControl::DrawCutArea(IGraphics& g, const SmootherAnalyzerRea
   auto yOf = [&](int i) { return DbToY(-static_cast<double>(reading.bandReductionDb[i])); };
   const float zero = DbToY(0.0);
   g.PathClear();
-  g.PathMoveTo(mRECT.L, zero);
+  g.PathMoveTo(mArea.L, zero);
   for (int i = 0; i < kDisplayBands; ++i)
     g.PathLineTo(FreqToX(BandFreq(i)), yOf(i));
-  g.PathLineTo(mRECT.R, zero);
+  g.PathLineTo(mArea.R, zero);
   g.PathClose();
   g.PathFill(mPalette.cutFill);
 
@@ -214,6 +222,8 @@ void SmootherDisplayControl::DrawNodeHandles(IGraphics& g) {
   for (int n = 0; n < kNodeCount; ++n) {
     float x = 0.f, y = 0.f;
     NodeCentre(n, x, y);
+    // Each handle stays inside its own square: outside the display's area it draws nothing else.
+    g.PushClip(IRECT(x - kHandleMargin, y - kHandleMargin, x + kHandleMargin, y + kHandleMargin));
     const bool on = IsNodeOn(n);
     if (on) {
       g.FillCircle(mAccent, x, y, kHandleRadius);
@@ -226,6 +236,7 @@ void SmootherDisplayControl::DrawNodeHandles(IGraphics& g) {
     const std::string number = std::to_string(n + 1);
     g.DrawText(mNumberText.WithFGColor(on ? mPalette.numberOnNode : mPalette.numberOffNode), number.c_str(),
                IRECT(x - 6.f, y - 6.f, x + 6.f, y + 6.f));
+    g.PopClip();
   }
 }
 

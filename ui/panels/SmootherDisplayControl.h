@@ -53,6 +53,9 @@ class SmootherDisplayControl : public NodeControl {
   static constexpr float kHandleRadius = 6.f;
   static constexpr float kBoxWidth = 176.f;
   static constexpr float kBoxHeight = 72.f;
+  // Room left and right of the display for the handles of nodes at 20 Hz and 20 kHz: the
+  // selection ring's radius, half its width and the anti-aliased fringe.
+  static constexpr float kHandleMargin = 12.f;
 
   SmootherDisplayControl(const iplug::igraphics::IRECT& bounds, int firstParam, const iplug::igraphics::IColor& accent,
                          const iplug::igraphics::IText& labelText, const iplug::igraphics::IText& numberText, int* selected,
@@ -68,8 +71,11 @@ class SmootherDisplayControl : public NodeControl {
   void OnMouseWheel(float x, float y, const iplug::igraphics::IMouseMod& mod, float d) override;
   void Draw(iplug::igraphics::IGraphics& g) override;
 
-  float FreqToX(double hz) const { return smoother_panel::FreqToX(mRECT, hz); }
-  float DbToY(double db) const { return smoother_panel::DbToY(mRECT, db); }
+  // The display's own area: its axes, background and mouse area. The drawing rectangle is wider
+  // by the handle margin, so that nodes at either end are drawn whole.
+  const iplug::igraphics::IRECT& GetArea() const { return mArea; }
+  float FreqToX(double hz) const { return smoother_panel::FreqToX(mArea, hz); }
+  float DbToY(double db) const { return smoother_panel::DbToY(mArea, db); }
   // Centre of a node's handle from its current parameter values.
   void NodeCentre(int node, float& x, float& y) const;
   iplug::igraphics::IRECT ReadoutBoxRect() const;
@@ -108,6 +114,7 @@ class SmootherDisplayControl : public NodeControl {
   void SendGesture(int paramIdx, double normalized);
   void EndNodeDrag();
 
+  iplug::igraphics::IRECT mArea;
   SmootherDisplayPalette mPalette;
   iplug::igraphics::IColor mAccent;
   iplug::igraphics::IText mLabelText;

@@ -148,8 +148,8 @@ void SmootherDisplayControl::OnMouseDrag(float x, float y, float /*dX*/, float /
       const iplug::IParam* tp = d->GetParam(thresholdParam);
       if (!fp || !tp)
         return;
-      const double f = std::clamp(XToFreq(mRECT, x - mGrabOffsetX), fp->GetMin(), fp->GetMax());
-      double v = YToDb(mRECT, y - mGrabOffsetY);
+      const double f = std::clamp(XToFreq(mArea, x - mGrabOffsetX), fp->GetMin(), fp->GetMax());
+      double v = YToDb(mArea, y - mGrabOffsetY);
       v = std::round(v * kThresholdStepsPerDb) / kThresholdStepsPerDb;
       v = std::clamp(v, tp->GetMin(), tp->GetMax());
       d->SendParameterValueFromUI(freqParam, fp->ToNormalized(f));

@@ -8,8 +8,13 @@ std::pair<std::string, std::string> WidthStatusText(int connectedOutputs, int de
   using namespace elvarossine::dsp;
   if (connectedOutputs < 2)
     return {"mono track:", "inert"};
-  if (static_cast<int>(widthModeValue) != 0)
-    return {decision == kWidthDecisionMono ? "from mono" : "narrow or wide", ""};
+  // A chosen mode is shown at once: the audio side's decision matters only while AUTO listens,
+  // and none is published before the first block (a session just reopened).
+  const int mode = static_cast<int>(widthModeValue);
+  if (mode == kWidthModeMono)
+    return {"from mono", ""};
+  if (mode != kWidthModeAuto)
+    return {"narrow or wide", ""};
   if (decision == kWidthDecisionMono)
     return {"chose", "MONO"};
   if (decision == kWidthDecisionStereo)

@@ -7,7 +7,8 @@
 
 namespace width_panel {
 
-// connectedOutputs: output channels of the last block; decision: the published WidthDecision;
+// connectedOutputs: output channels of the last block; decision: the published WidthDecision,
+// which counts only in AUTO;
 // widthModeValue: the Width Mode parameter's value (0 AUTO, 1 STEREO, 2 MONO).
 std::pair<std::string, std::string> WidthStatusText(int connectedOutputs, int decision, double widthModeValue);
 
