@@ -103,7 +103,8 @@ public:
   Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
   Steinberg::tresult PLUGIN_API terminate() override;
 
-  // IComponent, main thread. setActive(true) ends in OnReset.
+  // IComponent, main thread. setActive(true) ends in OnReset; from inactive it begins a new start
+  // (OnProcessingStart with the next block).
   Steinberg::tresult PLUGIN_API getControllerClassId(Steinberg::TUID classId) override;
   Steinberg::tresult PLUGIN_API setIoMode(Steinberg::Vst::IoMode mode) override;
   Steinberg::int32 PLUGIN_API getBusCount(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir) override;
@@ -119,8 +120,9 @@ public:
   Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
 
   // IAudioProcessor: main thread for the arrangements, sample sizes, latency and set-up (which
-  // ends in OnReset); setProcessing on the main or the audio thread (false runs OnReset);
-  // process on the audio thread only (parameter changes first, then the block).
+  // ends in OnReset); setProcessing on the main or the audio thread (false runs OnReset; true
+  // from off begins a new start); process on the audio thread only (a new start first, then the
+  // parameter changes, then the block).
   Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
                                                    Steinberg::Vst::SpeakerArrangement* outputs,
                                                    Steinberg::int32 numOuts) override;
