@@ -24,6 +24,11 @@ public:
   // Thread of the host's set-up calls (main or audio thread, never during ProcessBlock): at the
   // end of processing set-up and activation, and when processing is switched off.
   virtual void OnReset() {}
+  // Audio thread, in the first block of a new start, before its parameter changes and
+  // ProcessBlock: the host activated the plug-in or switched processing on (with no
+  // host-bypassed block since), or switched its blocks to offline rendering. What follows is a
+  // fresh start, not the end of a pause.
+  virtual void OnProcessingStart() {}
   // Any thread: stores the latency the framework reports when the host asks (no notification).
   virtual void SetLatency(int samples);
 

@@ -108,6 +108,9 @@ void IPlugVST3::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
   if (mComponentHandler)
     mComponentHandler->performEdit(static_cast<ParamID>(paramIdx), param->GetNormalized());
   OnParamChangeUI(paramIdx, kUI);
+  // No idle tick from here: the editor's own control may be running this edit.
+  if (IsMainThread())
+    ReportLatencyChange();
 }
 
 void IPlugVST3::UseEditorRunLoop(Linux::IRunLoop* runLoop) {
@@ -135,7 +138,10 @@ void IPlugVST3::RunIdleTick() {
 }
 
 void IPlugVST3::IdleFromHostCall() {
-  if (mIdleTimer->IsRunning() || !IsMainThread())
+  if (!IsMainThread())
+    return;
+  ReportLatencyChange();
+  if (mIdleTimer->IsRunning())
     return;
   if (std::chrono::steady_clock::now() - mLastIdle >= std::chrono::milliseconds(kIdleIntervalMs))
     RunIdleTick();
@@ -244,7 +250,9 @@ tresult PLUGIN_API IPlugVST3::activateBus(MediaType type, BusDirection dir, int3
 }
 
 tresult PLUGIN_API IPlugVST3::setActive(TBool state) {
-  mActive.store(state != 0);
+  const bool wasActive = mActive.exchange(state != 0);
+  if (state && !wasActive)
+    mStartPending.store(true);
   if (state)
     OnReset();
   IdleFromHostCall();
@@ -350,9 +358,12 @@ tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup) {
 }
 
 tresult PLUGIN_API IPlugVST3::setProcessing(TBool state) {
-  mProcessing.store(state != 0);
+  const bool wasProcessing = mProcessing.exchange(state != 0);
+  if (state && !wasProcessing)
+    mStartPending.store(true);
   if (!state)
     OnReset();
+  IdleFromHostCall();
   return kResultOk;
 }
 
@@ -400,6 +411,15 @@ void IPlugVST3::ProcessDoubles(double** inputs, int nIn, double** outputs, int n
 }
 
 tresult PLUGIN_API IPlugVST3::process(ProcessData& data) {
+  // A new start comes before the block's own parameter changes, which then take effect as
+  // changes do. A start spent under the host bypass is over by the time the chain runs again.
+  if (data.numSamples > 0 && mSetupDone.load() && mActive.load()) {
+    // A switch to offline rendering (an export) begins a new take.
+    if (data.processMode == kOffline && !GetRenderingOffline())
+      mStartPending.store(true);
+    if (mStartPending.exchange(false) && !GetBypassed())
+      OnProcessingStart();
+  }
   ApplyParameterChanges(data.inputParameterChanges);
   if (data.numSamples <= 0)
     return kResultOk; // a parameter flush

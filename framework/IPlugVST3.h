@@ -103,7 +103,8 @@ public:
   Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
   Steinberg::tresult PLUGIN_API terminate() override;
 
-  // IComponent, main thread. setActive(true) ends in OnReset.
+  // IComponent, main thread. setActive(true) ends in OnReset; from inactive it begins a new start
+  // (OnProcessingStart with the next block).
   Steinberg::tresult PLUGIN_API getControllerClassId(Steinberg::TUID classId) override;
   Steinberg::tresult PLUGIN_API setIoMode(Steinberg::Vst::IoMode mode) override;
   Steinberg::int32 PLUGIN_API getBusCount(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir) override;
@@ -119,8 +120,9 @@ public:
   Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
 
   // IAudioProcessor: main thread for the arrangements, sample sizes, latency and set-up (which
-  // ends in OnReset); setProcessing on the main or the audio thread (false runs OnReset);
-  // process on the audio thread only (parameter changes first, then the block).
+  // ends in OnReset); setProcessing on the main or the audio thread (false runs OnReset; true
+  // from off begins a new start); process on the audio thread only (a new start first, then the
+  // parameter changes, then the block).
   Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
                                                    Steinberg::Vst::SpeakerArrangement* outputs,
                                                    Steinberg::int32 numOuts) override;
@@ -168,9 +170,15 @@ protected:
   // Main thread: runs OnIdle now (and a pending latency notification), unless an idle tick is
   // already running further up the stack.
   void RunIdleTick();
+  // Main thread, at the end of every host call and editor edit that may change what the latency
+  // will be, and from the idle work: a latency that now differs from the stored one is stored and
+  // reported to the host at once. No later call or idle tick may come to do it (a host may give no
+  // run loop while the editor is closed).
+  virtual void ReportLatencyChange() {}
 
 private:
-  // Main thread host calls run a due idle tick while no run-loop timer drives it.
+  // Main thread host calls: report a latency change the call caused, then run a due idle tick
+  // while no run-loop timer drives it.
   void IdleFromHostCall();
   void ApplyParameterChanges(Steinberg::Vst::IParameterChanges* changes);
   // Audio thread: the double-precision block, host bypass or ProcessBlock.
@@ -200,6 +208,8 @@ private:
   std::atomic<bool> mSetupDone{false};
   std::atomic<bool> mActive{false};
   std::atomic<bool> mProcessing{false};
+  // The host started processing afresh; the next block that reaches ProcessBlock begins anew.
+  std::atomic<bool> mStartPending{true};
   std::atomic<Steinberg::int32> mSampleSize{Steinberg::Vst::kSample32};
 
   BypassDelay mBypassDelay;

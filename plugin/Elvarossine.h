@@ -47,6 +47,9 @@ public:
   // a new sample rate, settles the stage fades, stores the latency (the next idle tick tells
   // the host) and builds the analyzer's band table.
   void OnReset() override;
+  // Audio thread, at the first block of a host's new start: every stage restarts from silence,
+  // as in a fresh render, with nothing faded in.
+  void OnProcessingStart() override;
 
   // Settings records from the current parameter values (audio thread per block; OnReset).
   elvarossine::dsp::SmootherSettings GetSmootherSettings() const;
@@ -176,7 +179,7 @@ private:
   void RebuildEditorIfRequested();
   void UpdateTrackTitle();
   void UpdatePresetModifiedMark();
-  void ReportLatencyChange();
+  void ReportLatencyChange() override;
   // Hands the meter maxima the audio thread raised to the editor's limiter meters.
   void FeedLimiterMeters();
   void UpdateStatusLine();

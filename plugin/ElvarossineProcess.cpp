@@ -73,6 +73,26 @@ void Elvarossine::ProcessBlock(iplug::sample** inputs, iplug::sample** outputs, 
   mLastBlockTime = SteadyNowNs();
 }
 
+void Elvarossine::OnProcessingStart() {
+  // Nothing from before the start may be heard, and nothing fades in: each stage takes its
+  // settings as they are and starts with cleared history, as a fresh instance does; the limiter's
+  // cleared delay line gives silence for the latency. A reset that the idle work requested is
+  // covered by this one.
+  mStageResetRequested.store(false, std::memory_order_relaxed);
+  mSmoother->Reset();
+  mWidthProcessor.ApplySettings(GetWidthSettings());
+  mWidthProcessor.Reset();
+  mLimiter.ApplySettings(GetLimiterSettings());
+  mLimiter.Reset();
+  const bool bypass = ParamOn(kBypass);
+  mSmootherFade.Settle(!bypass && ParamOn(kSmootherActive));
+  mDeltaFade.Settle(false);
+  mWidthFade.Settle(!bypass && ParamOn(kWidthActive));
+  mLimiterFade.Settle(!bypass && ParamOn(kLimiterActive));
+  // The time since the last block is no pause.
+  mLastBlockTime = 0;
+}
+
 void Elvarossine::ResetAllStagesForGap() {
   mSmoother->Reset();
   mWidthProcessor.ClearState();

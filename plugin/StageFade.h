@@ -24,6 +24,13 @@ struct StageFade {
     return value;
   }
 
+  // Stands at its end value for the target, with no fade in progress.
+  void Settle(bool on) {
+    value = on ? 1.0 : 0.0;
+    target = on;
+    active = on;
+  }
+
   // The dry sample x blended with the processed sample w by the fade value v.
   static double Crossfade(double x, double w, double v) {
     if (v >= 1.0)

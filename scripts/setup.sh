@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
   xvfb libgl1-mesa-dri libglx-mesa0 xauth
   openssl python3 ca-certificates
+  ardour python3-numpy python3-soundfile
 )
 missing=()
 for p in "${packages[@]}"; do

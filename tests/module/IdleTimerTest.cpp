@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/module/ModuleTestSupport.h"
+#include "tools/host/MemoryStream.h"
 
 namespace elvtest {
 namespace {
@@ -64,12 +65,30 @@ TEST(IdleTimer, WithoutARunLoopMainThreadCallsCarryTheIdleWork) {
   ASSERT_EQ(instance.SetupProcessing(48000, 512), Steinberg::kResultOk);
   ASSERT_EQ(instance.Start(), Steinberg::kResultOk);
   const auto tp = instance.Parameters().at(kLimiterTruePeak).id;
-  instance.Controller()->setParamNormalized(tp, 1.0);
   instance.Handler().Clear();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  // Any main-thread call after the tick fell due lets it run.
+
+  // The host's own switch is told from that very call: no later call may come.
   instance.Controller()->setParamNormalized(tp, 1.0);
-  EXPECT_TRUE(instance.Handler().RestartFlags() & Vst::kLatencyChanged) << "no restartComponent(kLatencyChanged)";
+  EXPECT_EQ(instance.Handler().RestartRequests(), std::vector<Steinberg::int32>{Vst::kLatencyChanged});
+  EXPECT_GT(instance.Processor()->getLatencySamples(), 0u);
+  instance.Controller()->setParamNormalized(tp, 0.0);
+  EXPECT_EQ(instance.Processor()->getLatencySamples(), 0u);
+  instance.Handler().Clear();
+
+  // A switch that only reaches the processor's parameter queue goes out from the idle work, which
+  // the next main-thread call runs once the tick has fallen due.
+  elvarossine::host::AudioBuffers buffers(2, 2, 512, Vst::kSample64);
+  elvarossine::host::Transport transport(48000);
+  auto changes = elvarossine::host::ParameterChanges::Create();
+  changes->Add(tp, 1.0);
+  ASSERT_EQ(instance.Process(buffers.Data(512, Vst::kRealtime, changes.Get(), nullptr, transport.Context())),
+            Steinberg::kResultOk);
+  EXPECT_EQ(instance.Handler().RestartFlags(), 0) << "nothing is told from the audio thread's block";
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  elvarossine::host::Vst3Ptr<elvarossine::host::MemoryStream> state;
+  ASSERT_EQ(instance.GetState(state), Steinberg::kResultOk);
+  EXPECT_EQ(instance.Handler().RestartRequests(), std::vector<Steinberg::int32>{Vst::kLatencyChanged});
+  EXPECT_GT(instance.Processor()->getLatencySamples(), 0u);
 }
 
 }  // namespace

@@ -145,10 +145,12 @@ TEST_F(EditorHooksTest, TruePeakShowsItsLabelAndRedrawsTheHiQualityPill) {
     EXPECT_TRUE(pill->IsDirty()) << truePeak;
     EXPECT_EQ(held->IsHidden(), truePeak < 0.5) << truePeak;
   }
-  // The pill is only redrawn: its own value and the host are not touched.
+  // The pill is only redrawn: its own value is not touched, and the host gets no edit (only the
+  // latency the switch changes).
   mHandler.calls.clear();
   HostSets(kLimiterTruePeak, 0);
-  EXPECT_TRUE(mHandler.calls.empty());
+  for (const auto& call : mHandler.calls)
+    EXPECT_EQ(call.what, "restart");
   EXPECT_TRUE(held->IsHidden());
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 
 using namespace testing_vst3;
 using namespace elvarossine::plugin;
@@ -132,31 +133,55 @@ TEST_F(OnReset, LatencyIsTheLookAheadWithTruePeakOrHiQuality) {
       {48000.0, true, true, true, 72},   {48000.0, true, false, false, 72}, {48000.0, false, false, false, 0},
       {44100.0, false, true, true, 66},  {96000.0, true, false, true, 144}, {0.0, true, false, true, 72},
   };
+  RecordingHandler handler;
+  plug->setComponentHandler(&handler);
   for (const Case& c : cases) {
     Set(kLimiterTruePeak, c.truePeak ? 1.0 : 0.0);
     Set(kLimiterHiQuality, c.hiQuality ? 1.0 : 0.0);
     Set(kLimiterActive, c.limiterOn ? 1.0 : 0.0);
     Setup(12345.0); // a rate of no case: the case's own rate is then a change
     access.ClearLatencyRecheck();
+    handler.calls.clear();
     const int before = ReportedLatency();
     Setup(c.rate);
     EXPECT_EQ(ReportedLatency(), c.latency) << c.rate << " " << c.truePeak << c.hiQuality << c.limiterOn;
     EXPECT_EQ(access.LimiterLatency(), access.Limiter().GetLookAhead());
-    EXPECT_EQ(access.LatencyRecheck(), before != c.latency) << "the next idle tick tells the host of a change";
+    // The set-up call runs on the main thread, so it tells the host of a change itself, once.
+    EXPECT_EQ(handler.calls.size(), before != c.latency ? 1u : 0u) << c.rate << " " << c.truePeak << c.hiQuality;
+    EXPECT_FALSE(access.LatencyRecheck());
   }
+  plug->setComponentHandler(nullptr);
 }
 
 TEST_F(OnReset, ProcessingSwitchedOffPicksUpASwitchMadeInABlock) {
-  Start(48000.0);
-  ASSERT_EQ(ReportedLatency(), 0);
-  ParamChanges truePeakOn;
-  truePeakOn.Add(kLimiterTruePeak, 1.0);
-  ProcessBlockData<double> block(2, 2, 64);
-  ASSERT_EQ(Process(block, &truePeakOn), kResultOk);
-  access.ClearLatencyRecheck();
-  ASSERT_EQ(static_cast<IAudioProcessor*>(plug.get())->setProcessing(false), kResultOk);
-  EXPECT_EQ(ReportedLatency(), 72);
-  EXPECT_TRUE(access.LatencyRecheck());
+  // On the main thread the call tells the host itself; on the audio thread it only leaves the
+  // report to the next idle tick.
+  for (const bool onMainThread : {true, false}) {
+    RecordingHandler handler;
+    plug->setComponentHandler(&handler);
+    Set(kLimiterTruePeak, 0.0);
+    Start(48000.0);
+    plug->OnIdle();
+    ASSERT_EQ(ReportedLatency(), 0);
+    ParamChanges truePeakOn;
+    truePeakOn.Add(kLimiterTruePeak, 1.0);
+    ProcessBlockData<double> block(2, 2, 64);
+    ASSERT_EQ(Process(block, &truePeakOn), kResultOk);
+    access.ClearLatencyRecheck();
+    handler.calls.clear();
+    auto switchOff = [&] { EXPECT_EQ(static_cast<IAudioProcessor*>(plug.get())->setProcessing(false), kResultOk); };
+    if (onMainThread)
+      switchOff();
+    else
+      std::thread(switchOff).join();
+    EXPECT_EQ(ReportedLatency(), 72) << onMainThread;
+    EXPECT_EQ(access.LatencyRecheck(), !onMainThread);
+    EXPECT_EQ(handler.calls.size(), onMainThread ? 1u : 0u);
+    plug->OnIdle();
+    EXPECT_EQ(handler.calls.size(), 1u) << onMainThread;
+    ASSERT_EQ(static_cast<IComponent*>(plug.get())->setActive(false), kResultOk);
+    plug->setComponentHandler(nullptr);
+  }
 }
 
 TEST_F(OnReset, OutputIsAlignedWithTheInputByTheReportedLatencyAlsoUnderHostBypass) {
