@@ -4,11 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
+#include "bench/BusySignal.h"
 #include "dsp/SmootherEngine.h"
 
 namespace {
@@ -16,26 +15,13 @@ namespace {
 using elvarossine::dsp::SmootherEngine;
 using elvarossine::dsp::SmootherSettings;
 
+std::vector<double> BusySignal(std::size_t n, unsigned seed) {
+  return elvarossine::bench::BusySignal(n, seed, 48000.0);
+}
+
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 constexpr std::size_t kSeconds = 4;
-
-std::vector<double> BusySignal(std::size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> white(0.0, 0.05);
-  std::vector<double> x(n);
-  double b0 = 0, b1 = 0, b2 = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double w = white(rng);
-    b0 = 0.99765 * b0 + w * 0.0990460;
-    b1 = 0.96300 * b1 + w * 0.2965164;
-    b2 = 0.57000 * b2 + w * 1.0526913;
-    const double t = static_cast<double>(i) / kRate;
-    x[i] = b0 + b1 + b2 + w * 0.1848 + 0.2 * std::sin(2 * M_PI * 440.0 * t) +
-           0.1 * std::sin(2 * M_PI * 3150.0 * t) + 0.05 * std::sin(2 * M_PI * 9000.0 * t);
-  }
-  return x;
-}
 
 SmootherSettings BusySettings() {
   SmootherSettings s;
@@ -82,7 +68,14 @@ BENCHMARK(BM_SmootherStereo48k)->MinTime(2.0);
 
 namespace {
 
-// The heavy steps of one hop on their own, on an engine warmed up with the busy input.
+// The heavy steps of one hop on their own, on an engine warmed up with the busy input. Each
+// runs once per hop of 128 samples, so its multiple of real time is how much faster than
+// the audio it would keep up on its own.
+void PerHop(benchmark::State& state) {
+  state.counters["x_realtime"] = benchmark::Counter(
+      static_cast<double>(elvarossine::dsp::kSmootherHop) / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 std::unique_ptr<SmootherEngine> WarmEngine() {
   auto engine = std::make_unique<SmootherEngine>();
   engine->SetSampleRate(kRate);
@@ -100,6 +93,7 @@ void BM_SmootherAnalyze(benchmark::State& state) {
   for (auto _ : state) {
     engine->Analyze();
   }
+  PerHop(state);
 }
 BENCHMARK(BM_SmootherAnalyze);
 
@@ -108,6 +102,7 @@ void BM_SmootherDetect(benchmark::State& state) {
   for (auto _ : state) {
     engine->Detect();
   }
+  PerHop(state);
 }
 BENCHMARK(BM_SmootherDetect);
 
@@ -116,6 +111,7 @@ void BM_SmootherDesignKernel(benchmark::State& state) {
   for (auto _ : state) {
     engine->DesignKernel();
   }
+  PerHop(state);
 }
 BENCHMARK(BM_SmootherDesignKernel);
 
@@ -124,6 +120,7 @@ void BM_SmootherInstallKernel(benchmark::State& state) {
   for (auto _ : state) {
     engine->InstallKernel();
   }
+  PerHop(state);
 }
 BENCHMARK(BM_SmootherInstallKernel);
 
