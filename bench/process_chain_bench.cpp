@@ -2,9 +2,13 @@
 // real time at 48 kHz stereo (the "x realtime" counter), with the default settings and with
 // every stage busy: Smoother Depth 100 and Node 4 Threshold 3 (a kernel designed on every
 // hop), Width 50, True Peak and Hi-Quality on.
+//
+// ELVAROSSINE_BENCH_SIMD=1 (SSE2), 2 (AVX), 3 (AVX2) or 4 (AVX-512) runs the DSP with that
+// instruction set, or the best one the machine has below it; the label names the set that ran.
 
 #include "plugin/Elvarossine.h"
 
+#include "bench/BenchSimdLevel.h"
 #include "bench/BusySignal.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -34,6 +38,7 @@ void BM_ProcessChain(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   const bool is64 = state.range(1) != 0;
   const bool busy = state.range(2) != 0;
+  state.SetLabel(elvarossine::bench::ApplyBenchSimdLevel());
   auto* plug = new Elvarossine(iplug::InstanceInfo{});
   IAudioProcessor* processor = plug;
   static_cast<IComponent*>(plug)->initialize(nullptr);

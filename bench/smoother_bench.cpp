@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchSimdLevel.h"
 #include "bench/BusySignal.h"
 #include "dsp/SmootherEngine.h"
 
@@ -18,6 +19,9 @@ using elvarossine::dsp::SmootherSettings;
 std::vector<double> BusySignal(std::size_t n, unsigned seed) {
   return elvarossine::bench::BusySignal(n, seed, 48000.0);
 }
+
+// Before any benchmark runs (ELVAROSSINE_BENCH_SIMD, see bench/BenchSimdLevel.h).
+const char* const kSimdLabel = elvarossine::bench::ApplyBenchSimdLevel();
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
@@ -60,6 +64,7 @@ void BM_SmootherStereo48k(benchmark::State& state) {
   state.counters["x_realtime"] =
       benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsRate);
   state.counters["designed"] = engine->IsKernelIdentity() ? 0.0 : 1.0;
+  state.SetLabel(kSimdLabel);
 }
 
 BENCHMARK(BM_SmootherStereo48k)->MinTime(2.0);
@@ -72,6 +77,7 @@ namespace {
 // runs once per hop of 128 samples, so its multiple of real time is how much faster than
 // the audio it would keep up on its own.
 void PerHop(benchmark::State& state) {
+  state.SetLabel(kSimdLabel);
   state.counters["x_realtime"] = benchmark::Counter(
       static_cast<double>(elvarossine::dsp::kSmootherHop) / kRate, benchmark::Counter::kIsIterationInvariantRate);
 }

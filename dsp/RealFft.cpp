@@ -11,8 +11,7 @@ namespace {
 // One stage of the complex transform for half-sizes of at least 8: the
 // butterflies of a stage are independent, so eight run side by side, each with
 // exactly the operations of the scalar butterfly.
-ELV_SIMD_CLONES
-void ButterflyStageWide(float* re, float* im, const float* wr, const float* wi, std::size_t m,
+ELV_SIMD_BODY void ButterflyStageWideBody(float* re, float* im, const float* wr, const float* wi, std::size_t m,
                         std::size_t c, float s) {
   using V = Lanes<8>::Vec;
   for (std::size_t g = 0; g < m; g += 2 * c) {
@@ -36,12 +35,14 @@ void ButterflyStageWide(float* re, float* im, const float* wr, const float* wi, 
     }
   }
 }
+ELV_SIMD_FUNCTION(void, ButterflyStageWide, (float* re, float* im, const float* wr, const float* wi, std::size_t m, std::size_t c, float s),
+                  (re, im, wr, wi, m, c, s))
+
 
 // Two consecutive stages (half-sizes c and 2c) in one pass: the four elements
 // g+i, g+i+c, g+i+2c, g+i+3c pass through the stage-c butterflies, then the
 // stage-2c ones, exactly as in two separate passes.
-ELV_SIMD_CLONES
-void ButterflyStagePair(float* re, float* im, const float* stageCos, const float* stageSin,
+ELV_SIMD_BODY void ButterflyStagePairBody(float* re, float* im, const float* stageCos, const float* stageSin,
                         std::size_t m, std::size_t c, float s) {
   using V = Lanes<8>::Vec;
   const float* w1r = stageCos + (c - 1);
@@ -95,6 +96,9 @@ void ButterflyStagePair(float* re, float* im, const float* stageCos, const float
     }
   }
 }
+ELV_SIMD_FUNCTION(void, ButterflyStagePair, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m, std::size_t c, float s),
+                  (re, im, stageCos, stageSin, m, c, s))
+
 
 // The three stages with half-sizes 1, 2 and 4 on blocks of 16 elements, kept in
 // registers: each butterfly gathers its a and b lanes by a permutation, then does
@@ -113,8 +117,7 @@ struct NarrowStage {
   }
 };
 
-ELV_SIMD_CLONES
-void FirstThreeStages(float* re, float* im, const float* stageCos, const float* stageSin,
+ELV_SIMD_BODY void FirstThreeStagesBody(float* re, float* im, const float* stageCos, const float* stageSin,
                       std::size_t m, float s) {
   using V = Lanes<8>::Vec;
   // Stage c uses the twiddles at stageCos[c - 1 ...]; lanes repeat them per group.
@@ -169,11 +172,13 @@ void FirstThreeStages(float* re, float* im, const float* stageCos, const float* 
     StoreLanes<8>(im + b + 8, ELV_SHUFFLE2(pIm, qIm, 4, 5, 6, 7, 12, 13, 14, 15));
   }
 }
+ELV_SIMD_FUNCTION(void, FirstThreeStages, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m, float s),
+                  (re, im, stageCos, stageSin, m, s))
+
 
 // The split into the spectrum of the real signal, bins 1 ... m-1: lanes hold
 // consecutive bins k (A = Z[k]) with the mirrored Z[m-k] reversed into place.
-ELV_SIMD_CLONES
-void SplitForward(const float* zRe, const float* zIm, const float* cosT, const float* sinT,
+ELV_SIMD_BODY void SplitForwardBody(const float* zRe, const float* zIm, const float* cosT, const float* sinT,
                   std::size_t m, float* outRe, float* outIm) {
   using V = Lanes<8>::Vec;
   std::size_t k = 1;
@@ -204,10 +209,12 @@ void SplitForward(const float* zRe, const float* zIm, const float* cosT, const f
     outIm[k] = (aIm - bIm) * 0.5f + c * h + s * g;
   }
 }
+ELV_SIMD_FUNCTION(void, SplitForward, (const float* zRe, const float* zIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
+                  (zRe, zIm, cosT, sinT, m, outRe, outIm))
+
 
 // The inverse's merge of bins i and m-i for i = 1 ... m-1, in natural order.
-ELV_SIMD_CLONES
-void MergeInverse(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
+ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
                   std::size_t m, float* outRe, float* outIm) {
   using V = Lanes<8>::Vec;
   std::size_t i = 1;
@@ -238,10 +245,12 @@ void MergeInverse(const float* inRe, const float* inIm, const float* cosT, const
     outIm[i] = c * l - s * n + (pIm - qIm) * 0.5f;
   }
 }
+ELV_SIMD_FUNCTION(void, MergeInverse, (const float* inRe, const float* inIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
+                  (inRe, inIm, cosT, sinT, m, outRe, outIm))
+
 
 // output[2j] = re[j] * scale, output[2j+1] = im[j] * scale.
-ELV_SIMD_CLONES
-void InterleaveScaled(const float* re, const float* im, float scale, std::size_t m, float* output) {
+ELV_SIMD_BODY void InterleaveScaledBody(const float* re, const float* im, float scale, std::size_t m, float* output) {
   using V = Lanes<8>::Vec;
   for (std::size_t j = 0; j < m; j += 8) {
     const V r = LoadLanes<8>(re + j) * scale;
@@ -250,6 +259,9 @@ void InterleaveScaled(const float* re, const float* im, float scale, std::size_t
     StoreLanes<8>(output + 2 * j + 8, ELV_SHUFFLE2(r, q, 4, 12, 5, 13, 6, 14, 7, 15));
   }
 }
+ELV_SIMD_FUNCTION(void, InterleaveScaled, (const float* re, const float* im, float scale, std::size_t m, float* output),
+                  (re, im, scale, m, output))
+
 
 // The bit-reversal reordering fused with the first three stages. The work
 // array's groups of eight (g = 8u ... 8u+7) are the butterfly groups of those
@@ -301,10 +313,10 @@ struct Transposed8 {
 // interleaved: source holds complex values as (re, im) float pairs (the real
 // input of Forward); otherwise sourceRe and sourceIm are separate arrays.
 template <bool kInterleaved>
-ELV_SIMD_CLONES void ReorderAndFirstThreeStages(const float* sourceRe, const float* sourceIm,
-                                                const std::uint64_t* bitReverse, std::size_t m,
-                                                const float* stageCos, const float* stageSin,
-                                                float s, float* re, float* im) {
+inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const float* sourceRe, const float* sourceIm,
+                                              const std::uint64_t* bitReverse, std::size_t m,
+                                              const float* stageCos, const float* stageSin,
+                                              float s, float* re, float* im) {
   using V = Lanes<8>::Vec;
   constexpr std::size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const std::size_t eighth = m / 8;
@@ -347,6 +359,31 @@ ELV_SIMD_CLONES void ReorderAndFirstThreeStages(const float* sourceRe, const flo
     }
   }
 }
+
+ELV_SIMD_BODY void ReorderInterleavedBody(const float* source, const std::uint64_t* bitReverse,
+                                          std::size_t m, const float* stageCos,
+                                          const float* stageSin, float s, float* re, float* im) {
+  ReorderAndFirstThreeStages<true>(source, nullptr, bitReverse, m, stageCos, stageSin, s, re, im);
+}
+
+ELV_SIMD_FUNCTION(void, ReorderInterleaved,
+                  (const float* source, const std::uint64_t* bitReverse, std::size_t m,
+                   const float* stageCos, const float* stageSin, float s, float* re, float* im),
+                  (source, bitReverse, m, stageCos, stageSin, s, re, im))
+
+ELV_SIMD_BODY void ReorderSplitBody(const float* sourceRe, const float* sourceIm,
+                                    const std::uint64_t* bitReverse, std::size_t m,
+                                    const float* stageCos, const float* stageSin, float s,
+                                    float* re, float* im) {
+  ReorderAndFirstThreeStages<false>(sourceRe, sourceIm, bitReverse, m, stageCos, stageSin, s, re,
+                                    im);
+}
+
+ELV_SIMD_FUNCTION(void, ReorderSplit,
+                  (const float* sourceRe, const float* sourceIm, const std::uint64_t* bitReverse,
+                   std::size_t m, const float* stageCos, const float* stageSin, float s, float* re,
+                   float* im),
+                  (sourceRe, sourceIm, bitReverse, m, stageCos, stageSin, s, re, im))
 
 constexpr std::size_t Log2Of(std::size_t n) {
   std::size_t bits = 0;
@@ -410,7 +447,7 @@ void RealFftBase<N>::LaterStages(float s) {
 template <std::size_t N>
 void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
   static_assert(kHalf % 64 == 0, "the reordering works on eight groups of eight");
-  ReorderAndFirstThreeStages<true>(input, nullptr, mBitReverse.data(), kHalf, mStageCos.data(),
+  ReorderInterleaved(input, mBitReverse.data(), kHalf, mStageCos.data(),
                                    mStageSin.data(), 1.0f, mWorkRe.data(), mWorkIm.data());
   LaterStages(1.0f);
   const float* zRe = mWorkRe.data();
@@ -438,7 +475,7 @@ void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
     mergedIm[0] = c * l - s * n + (0.0f - 0.0f) * 0.5f;
   }
   MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
-  ReorderAndFirstThreeStages<false>(mergedRe, mergedIm, mBitReverse.data(), kHalf,
+  ReorderSplit(mergedRe, mergedIm, mBitReverse.data(), kHalf,
                                     mStageCos.data(), mStageSin.data(), -1.0f, mWorkRe.data(),
                                     mWorkIm.data());
   LaterStages(-1.0f);

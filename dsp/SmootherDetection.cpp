@@ -18,8 +18,7 @@ constexpr float kMaxTargetDb = 20.0f;
 constexpr float kSilentAttenuation = 0.000001f;
 
 // out[i] = a[i] * b[i].
-ELV_SIMD_CLONES
-void Multiply(const float* a, const float* b, std::size_t count, float* out) {
+ELV_SIMD_BODY void MultiplyBody(const float* a, const float* b, std::size_t count, float* out) {
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     StoreLanes<8>(out + i, LoadLanes<8>(a + i) * LoadLanes<8>(b + i));
@@ -28,6 +27,9 @@ void Multiply(const float* a, const float* b, std::size_t count, float* out) {
     out[i] = a[i] * b[i];
   }
 }
+ELV_SIMD_FUNCTION(void, Multiply, (const float* a, const float* b, std::size_t count, float* out),
+                  (a, b, count, out))
+
 
 // out[i] = ring[(start + i) mod ringSize] * window[i]: the ring in time order, windowed.
 void WindowFromRing(const float* ring, std::size_t ringSize, std::size_t start,
@@ -50,8 +52,7 @@ float PeakAt(const float* level, std::size_t bins, std::size_t radius, std::size
 
 // peak[k] = the largest level within radius of k (clipped at the ends); eight
 // bins side by side where the window needs no clipping.
-ELV_SIMD_CLONES
-void PeakFilter(const float* level, std::size_t bins, std::size_t radius, float* peak) {
+ELV_SIMD_BODY void PeakFilterBody(const float* level, std::size_t bins, std::size_t radius, float* peak) {
   using V = Lanes<8>::Vec;
   std::size_t k = 0;
   for (; k < radius; ++k) {
@@ -69,6 +70,9 @@ void PeakFilter(const float* level, std::size_t bins, std::size_t radius, float*
     peak[k] = PeakAt(level, bins, radius, k);
   }
 }
+ELV_SIMD_FUNCTION(void, PeakFilter, (const float* level, std::size_t bins, std::size_t radius, float* peak),
+                  (level, bins, radius, peak))
+
 
 // prefix[0] = 0; prefix[k+1] = prefix[k] + the largest level within radius of k.
 void PeakPrefixSums(const float* level, std::size_t bins, std::size_t radius, float* scratch,
@@ -87,21 +91,37 @@ void PeakPrefixSums(const float* level, std::size_t bins, std::size_t radius, fl
 // as -1e9; with both parts empty the bin's own level, so the prominence is 0).
 // The sums of the parts first (sums: scratch of 2N floats), then eight bins side
 // by side, each divided exactly as the scalar division.
+struct RangeView {
+  const std::uint64_t* leftBegin;
+  const std::uint64_t* leftEnd;
+  const std::uint64_t* rightBegin;
+  const std::uint64_t* rightEnd;
+  const float* leftCount;
+  const float* rightCount;
+  std::size_t bins;
+};
+
 template <std::size_t N>
-ELV_SIMD_CLONES void Prominence(const NeighbourRanges<N>& ranges, const NeighbourCounts<N>& counts,
-                                const float* prefix, const float* level, float* sums,
-                                float* prominence) {
+RangeView ViewOf(const NeighbourRanges<N>& ranges, const NeighbourCounts<N>& counts) {
+  return {ranges.leftBegin.data(), ranges.leftEnd.data(), ranges.rightBegin.data(),
+          ranges.rightEnd.data(), counts.left.data(),     counts.right.data(),
+          N};
+}
+
+ELV_SIMD_BODY void ProminenceBody(const RangeView& r, const float* prefix, const float* level,
+                                  float* sums, float* prominence) {
   using V = Lanes<8>::Vec;
+  const std::size_t n = r.bins;
   float* leftSums = sums;
-  float* rightSums = sums + N;
-  for (std::size_t i = 0; i < N; ++i) {
-    leftSums[i] = prefix[ranges.leftEnd[i]] - prefix[ranges.leftBegin[i]];
-    rightSums[i] = prefix[ranges.rightEnd[i]] - prefix[ranges.rightBegin[i]];
+  float* rightSums = sums + n;
+  for (std::size_t i = 0; i < n; ++i) {
+    leftSums[i] = prefix[r.leftEnd[i]] - prefix[r.leftBegin[i]];
+    rightSums[i] = prefix[r.rightEnd[i]] - prefix[r.rightBegin[i]];
   }
   std::size_t i = 0;
-  for (; i + 8 <= N; i += 8) {
-    const V leftCount = LoadLanes<8>(counts.left.data() + i);
-    const V rightCount = LoadLanes<8>(counts.right.data() + i);
+  for (; i + 8 <= n; i += 8) {
+    const V leftCount = LoadLanes<8>(r.leftCount + i);
+    const V rightCount = LoadLanes<8>(r.rightCount + i);
     const V own = LoadLanes<8>(level + i);
     const V empty = V{} + kEmptySideMean;
     const V left = leftCount > 0.0f ? LoadLanes<8>(leftSums + i) / leftCount : empty;
@@ -110,15 +130,20 @@ ELV_SIMD_CLONES void Prominence(const NeighbourRanges<N>& ranges, const Neighbou
     reference = ((leftCount > 0.0f) | (rightCount > 0.0f)) ? reference : own;
     StoreLanes<8>(prominence + i, own - reference);
   }
-  for (; i < N; ++i) {
-    const float leftCount = counts.left[i];
-    const float rightCount = counts.right[i];
+  for (; i < n; ++i) {
+    const float leftCount = r.leftCount[i];
+    const float rightCount = r.rightCount[i];
     const float left = leftCount > 0.0f ? leftSums[i] / leftCount : kEmptySideMean;
     const float right = rightCount > 0.0f ? rightSums[i] / rightCount : kEmptySideMean;
     const float reference = leftCount > 0.0f || rightCount > 0.0f ? std::max(left, right) : level[i];
     prominence[i] = level[i] - reference;
   }
 }
+
+ELV_SIMD_FUNCTION(void, Prominence,
+                  (const RangeView& r, const float* prefix, const float* level, float* sums,
+                   float* prominence),
+                  (r, prefix, level, sums, prominence))
 
 struct DetectionStep {
   float* prominence;  // in: the long grid's own prominence; out: after the blend
@@ -157,8 +182,7 @@ inline __attribute__((always_inline)) T DetectBin(T p, T s, T blend, T threshold
   return p;
 }
 
-ELV_SIMD_CLONES
-float BlendAndSmooth(const DetectionStep& d, std::size_t bins) {
+ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& d, std::size_t bins) {
   using V = Lanes<8>::Vec;
   const auto vectorSelect = [](auto mask, V a, V b) { return mask ? a : b; };
   const auto scalarSelect = [](bool mask, float a, float b) { return mask ? a : b; };
@@ -189,6 +213,9 @@ float BlendAndSmooth(const DetectionStep& d, std::size_t bins) {
   }
   return level;
 }
+ELV_SIMD_FUNCTION(float, BlendAndSmooth, (const DetectionStep& d, std::size_t bins),
+                  (d, bins))
+
 
 }  // namespace
 
@@ -209,10 +236,10 @@ void SmootherEngine::Analyze() {
 void SmootherEngine::Detect() {
   PeakPrefixSums(mLevelDb2048.data(), kSmootherLongBins, 5, mPeakScratch.data(), mLongPrefix.data());
   PeakPrefixSums(mLevelDb512.data(), kSmootherShortBins, 1, mPeakScratch.data(), mShortPrefix.data());
-  Prominence(mShortRanges, mShortCounts, mShortPrefix.data(), mLevelDb512.data(),
+  Prominence(ViewOf(mShortRanges, mShortCounts), mShortPrefix.data(), mLevelDb512.data(),
              mRangeSums.data(), mShortProminence.data());
-  Prominence(mLongRanges, mLongCounts, mLongPrefix.data(), mLevelDb2048.data(), mRangeSums.data(),
-             mProminence.data());
+  Prominence(ViewOf(mLongRanges, mLongCounts), mLongPrefix.data(), mLevelDb2048.data(),
+             mRangeSums.data(), mProminence.data());
 
   // The short prominence linearly interpolated onto the long grid: long bin k
   // lies at short position x = k/4, between short bins j = min(floor(x), 255) and j + 1.

@@ -40,8 +40,7 @@ inline __attribute__((always_inline)) void SmoothEight(const float* a, long k, f
   StoreLanes<8>(out + k, sum / static_cast<float>((W + 1) * (W + 1)));
 }
 
-ELV_SIMD_CLONES
-void SmoothAcrossBins(const float* a, const std::int32_t* halfWidth, float* out) {
+ELV_SIMD_BODY void SmoothAcrossBinsBody(const float* a, const std::int32_t* halfWidth, float* out) {
   long k = 0;
   while (k < static_cast<long>(kSmootherLongBins)) {
     const long w = halfWidth[k];
@@ -64,11 +63,13 @@ void SmoothAcrossBins(const float* a, const std::int32_t* halfWidth, float* out)
     k += 8;
   }
 }
+ELV_SIMD_FUNCTION(void, SmoothAcrossBins, (const float* a, const std::int32_t* halfWidth, float* out),
+                  (a, halfWidth, out))
+
 
 // kernel[511 - l] = h[l] for l = 0 ... 511, the last 128 taps multiplied by the
 // taper. Returns whether every tap is finite.
-ELV_SIMD_CLONES
-bool TaperAndReverse(const float* h, const float* taper, float* kernel) {
+ELV_SIMD_BODY bool TaperAndReverseBody(const float* h, const float* taper, float* kernel) {
   using V = Lanes<8>::Vec;
   using M = decltype(V{} < V{});
   M finite = V{} == V{};
@@ -86,10 +87,12 @@ bool TaperAndReverse(const float* h, const float* taper, float* kernel) {
   }
   return all;
 }
+ELV_SIMD_FUNCTION(bool, TaperAndReverse, (const float* h, const float* taper, float* kernel),
+                  (h, taper, kernel))
+
 
 // out[n] = 2 * in[n].
-ELV_SIMD_CLONES
-void Double(const float* in, std::size_t count, float* out) {
+ELV_SIMD_BODY void DoubleBody(const float* in, std::size_t count, float* out) {
   std::size_t n = 0;
   for (; n + 8 <= count; n += 8) {
     StoreLanes<8>(out + n, 2.0f * LoadLanes<8>(in + n));
@@ -98,10 +101,12 @@ void Double(const float* in, std::size_t count, float* out) {
     out[n] = 2.0f * in[n];
   }
 }
+ELV_SIMD_FUNCTION(void, Double, (const float* in, std::size_t count, float* out),
+                  (in, count, out))
+
 
 // Log magnitude of the gain 10^(-s/20), in nepers: -max(0, s) * ln(10)/20.
-ELV_SIMD_CLONES
-void LogMagnitude(const float* smoothed, float dbToNeper, float* out) {
+ELV_SIMD_BODY void LogMagnitudeBody(const float* smoothed, float dbToNeper, float* out) {
   using V = Lanes<8>::Vec;
   std::size_t k = 0;
   for (; k + 8 <= kSmootherLongBins; k += 8) {
@@ -113,6 +118,9 @@ void LogMagnitude(const float* smoothed, float dbToNeper, float* out) {
     out[k] = -std::max(0.0f, smoothed[k]) * dbToNeper;
   }
 }
+ELV_SIMD_FUNCTION(void, LogMagnitude, (const float* smoothed, float dbToNeper, float* out),
+                  (smoothed, dbToNeper, out))
+
 
 }  // namespace
 

@@ -177,8 +177,7 @@ void SinCosApprox(float x, float& s, float& c) {
   Approx1::SinCos(x, s, c);
 }
 
-ELV_SIMD_CLONES
-void PowerToDb(const float* re, const float* im, float norm, float* out, std::size_t count) {
+ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, float* out, std::size_t count) {
   std::size_t k = 0;
   for (; k + 8 <= count; k += 8) {
     const Lane8 r = LoadLanes<8>(re + k);
@@ -196,9 +195,11 @@ void PowerToDb(const float* re, const float* im, float norm, float* out, std::si
     out[k] = 10.0f * Log10Approx((im[k] * im[k] + re[k] * re[k]) * norm + kPowerFloor);
   }
 }
+ELV_SIMD_FUNCTION(void, PowerToDb, (const float* re, const float* im, float norm, float* out, std::size_t count),
+                  (re, im, norm, out, count))
 
-ELV_SIMD_CLONES
-void PolarToRect(const float* logMag, const float* phase, float* outRe, float* outIm,
+
+ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, float* outRe, float* outIm,
                  std::size_t count) {
   std::size_t k = 0;
   for (; k + 8 <= count; k += 8) {
@@ -228,5 +229,8 @@ void PolarToRect(const float* logMag, const float* phase, float* outRe, float* o
     outIm[k] = r * s;
   }
 }
+ELV_SIMD_FUNCTION(void, PolarToRect, (const float* logMag, const float* phase, float* outRe, float* outIm, std::size_t count),
+                  (logMag, phase, outRe, outIm, count))
+
 
 }  // namespace elvarossine::dsp

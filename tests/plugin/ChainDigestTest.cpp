@@ -9,13 +9,19 @@
 #include "tests/framework/Vst3TestDoubles.h"
 #include "tests/plugin/ElvarossineTestAccess.h"
 
+#include "dsp/SimdLevel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 using namespace testing_vst3;
+using elvarossine::dsp::ForceSimdLevel;
+using elvarossine::dsp::SimdLevel;
+using elvarossine::dsp::SupportedSimdLevel;
 
 namespace {
 
@@ -104,11 +110,32 @@ std::uint64_t ChainDigest() {
 constexpr std::uint64_t kDigest64 = 0x223aa6ae6c12d3c2ull;
 constexpr std::uint64_t kDigest32 = 0x537f6c610a45b4faull;
 
+// Restores the instruction set that the DSP chose for itself.
+struct ForcedSimdLevel {
+  explicit ForcedSimdLevel(SimdLevel level) : active(ForceSimdLevel(level)) {}
+  ~ForcedSimdLevel() { ForceSimdLevel(SupportedSimdLevel()); }
+  const SimdLevel active;
+};
+
+// Every instruction set that the DSP can choose gives the same bits; the sets that this build
+// or machine lacks are named in the output.
 TEST(ChainDigest, BusyChainGivesTheRecordedBits) {
-  const std::uint64_t digest64 = ChainDigest<double>();
-  EXPECT_EQ(digest64, kDigest64) << std::hex << digest64;
-  const std::uint64_t digest32 = ChainDigest<float>();
-  EXPECT_EQ(digest32, kDigest32) << std::hex << digest32;
+  const SimdLevel levels[] = {SimdLevel::kBaseline, SimdLevel::kAvx, SimdLevel::kAvx2, SimdLevel::kAvx512};
+  std::vector<int> missing;
+  for (const SimdLevel level : levels) {
+    const ForcedSimdLevel forced(level);
+    if (forced.active != level) {
+      missing.push_back(static_cast<int>(level));
+      continue;
+    }
+    SCOPED_TRACE(::testing::Message() << "instruction set level " << static_cast<int>(level));
+    const std::uint64_t digest64 = ChainDigest<double>();
+    EXPECT_EQ(digest64, kDigest64) << std::hex << digest64;
+    const std::uint64_t digest32 = ChainDigest<float>();
+    EXPECT_EQ(digest32, kDigest32) << std::hex << digest32;
+  }
+  for (const int level : missing)
+    std::printf("instruction set level %d not offered by this build or processor: not checked\n", level);
 }
 
 }  // namespace
