@@ -10,6 +10,7 @@
 #include "bench/BenchSimdLevel.h"
 #include "bench/BusySignal.h"
 #include "dsp/SmootherEngine.h"
+#include "dsp/SmootherMath.h"
 
 namespace {
 
@@ -129,5 +130,40 @@ void BM_SmootherInstallKernel(benchmark::State& state) {
   PerHop(state);
 }
 BENCHMARK(BM_SmootherInstallKernel);
+
+}  // namespace
+
+namespace {
+
+// The transcendental steps over a whole long spectrum, as Analyze and InstallKernel run them.
+void BM_PowerToDb(benchmark::State& state) {
+  std::vector<float> re(elvarossine::dsp::kSmootherLongBins), im(re.size()), out(re.size());
+  for (std::size_t k = 0; k < re.size(); ++k) {
+    re[k] = 0.001f * static_cast<float>(k % 97) - 0.03f;
+    im[k] = 0.002f * static_cast<float>(k % 31) + 1e-6f;
+  }
+  for (auto _ : state) {
+    elvarossine::dsp::PowerToDb(re.data(), im.data(), 1.0f / 768.0f, out.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  PerHop(state);
+}
+BENCHMARK(BM_PowerToDb);
+
+void BM_PolarToRect(benchmark::State& state) {
+  std::vector<float> logMag(elvarossine::dsp::kSmootherLongBins), phase(logMag.size()), re(logMag.size()),
+      im(logMag.size());
+  for (std::size_t k = 0; k < logMag.size(); ++k) {
+    logMag[k] = -0.002f * static_cast<float>(k % 113);
+    phase[k] = 0.01f * static_cast<float>(k % 211) - 1.0f;
+  }
+  for (auto _ : state) {
+    elvarossine::dsp::PolarToRect(logMag.data(), phase.data(), re.data(), im.data(), re.size());
+    benchmark::DoNotOptimize(re.data());
+    benchmark::DoNotOptimize(im.data());
+  }
+  PerHop(state);
+}
+BENCHMARK(BM_PolarToRect);
 
 }  // namespace
