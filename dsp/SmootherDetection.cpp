@@ -74,76 +74,96 @@ ELV_SIMD_FUNCTION(void, PeakFilter, (const float* level, std::size_t bins, std::
                   (level, bins, radius, peak))
 
 
-// prefix[0] = 0; prefix[k+1] = prefix[k] + the largest level within radius of k.
-void PeakPrefixSums(const float* level, std::size_t bins, std::size_t radius, float* scratch,
-                    float* prefix) {
-  PeakFilter(level, bins, radius, scratch);
-  float sum = 0.0f;
-  prefix[0] = sum;
-  for (std::size_t k = 0; k < bins; ++k) {
-    sum += scratch[k];
-    prefix[k + 1] = sum;
+// prefix[0] = 0; prefix[k+1] = prefix[k] + peak[k], for the long and the short grid. Each
+// sum is one serial chain of additions; both advance in the same loop so that the short
+// chain runs in the shadow of the long one.
+void PrefixSums(const float* longPeak, float* longPrefix, const float* shortPeak, float* shortPrefix) {
+  float longSum = 0.0f;
+  float shortSum = 0.0f;
+  longPrefix[0] = longSum;
+  shortPrefix[0] = shortSum;
+  std::size_t k = 0;
+  for (; k < kSmootherShortBins; ++k) {
+    longSum += longPeak[k];
+    shortSum += shortPeak[k];
+    longPrefix[k + 1] = longSum;
+    shortPrefix[k + 1] = shortSum;
+  }
+  for (; k < kSmootherLongBins; ++k) {
+    longSum += longPeak[k];
+    longPrefix[k + 1] = longSum;
   }
 }
 
 // prominence[i] = level[i] - reference, the reference being the larger of the
 // mean prefix-summed levels of the left and right parts (an empty part counts
 // as -1e9; with both parts empty the bin's own level, so the prominence is 0).
-// The sums of the parts first (sums: scratch of 2N floats), then eight bins side
-// by side, each divided exactly as the scalar division.
+// Eight bins side by side, each divided exactly as the scalar division.
 struct RangeView {
-  const std::uint64_t* leftBegin;
-  const std::uint64_t* leftEnd;
-  const std::uint64_t* rightBegin;
-  const std::uint64_t* rightEnd;
+  const std::int32_t* leftBegin;
+  const std::int32_t* leftEnd;
+  const std::int32_t* rightBegin;
+  const std::int32_t* rightEnd;
   const float* leftCount;
   const float* rightCount;
   std::size_t bins;
 };
 
 template <std::size_t N>
-RangeView ViewOf(const NeighbourRanges<N>& ranges, const NeighbourCounts<N>& counts) {
-  return {ranges.leftBegin.data(), ranges.leftEnd.data(), ranges.rightBegin.data(),
-          ranges.rightEnd.data(), counts.left.data(),     counts.right.data(),
-          N};
+RangeView ViewOf(const NeighbourTable<N>& table) {
+  return {table.leftBegin.data(), table.leftEnd.data(), table.rightBegin.data(), table.rightEnd.data(),
+          table.left.data(),      table.right.data(),   N};
 }
 
-ELV_SIMD_BODY void ProminenceBody(const RangeView& r, const float* prefix, const float* level,
-                                  float* sums, float* prominence) {
-  using V = Lanes<8>::Vec;
-  const std::size_t n = r.bins;
-  float* leftSums = sums;
-  float* rightSums = sums + n;
-  for (std::size_t i = 0; i < n; ++i) {
-    leftSums[i] = prefix[r.leftEnd[i]] - prefix[r.leftBegin[i]];
-    rightSums[i] = prefix[r.rightEnd[i]] - prefix[r.rightBegin[i]];
-  }
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const V leftCount = LoadLanes<8>(r.leftCount + i);
-    const V rightCount = LoadLanes<8>(r.rightCount + i);
-    const V own = LoadLanes<8>(level + i);
-    const V empty = V{} + kEmptySideMean;
-    const V left = leftCount > 0.0f ? LoadLanes<8>(leftSums + i) / leftCount : empty;
-    const V right = rightCount > 0.0f ? LoadLanes<8>(rightSums + i) / rightCount : empty;
-    V reference = left < right ? right : left;
-    reference = ((leftCount > 0.0f) | (rightCount > 0.0f)) ? reference : own;
-    StoreLanes<8>(prominence + i, own - reference);
-  }
-  for (; i < n; ++i) {
+using Vec8 = Lanes<8>::Vec;
+typedef std::int32_t Index8 __attribute__((vector_size(32)));
+
+// The prominence of eight bins from the sums of their two parts.
+inline __attribute__((always_inline)) void ProminenceEight(const RangeView& r, std::size_t i, Vec8 leftSum,
+                                                           Vec8 rightSum, const float* level,
+                                                           float* prominence) {
+  const Vec8 leftCount = LoadLanes<8>(r.leftCount + i);
+  const Vec8 rightCount = LoadLanes<8>(r.rightCount + i);
+  const Vec8 own = LoadLanes<8>(level + i);
+  const Vec8 empty = Vec8{} + kEmptySideMean;
+  const Vec8 left = leftCount > 0.0f ? leftSum / leftCount : empty;
+  const Vec8 right = rightCount > 0.0f ? rightSum / rightCount : empty;
+  Vec8 reference = left < right ? right : left;
+  reference = ((leftCount > 0.0f) | (rightCount > 0.0f)) ? reference : own;
+  StoreLanes<8>(prominence + i, own - reference);
+}
+
+void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix, const float* level,
+                    float* prominence) {
+  for (; i < r.bins; ++i) {
     const float leftCount = r.leftCount[i];
     const float rightCount = r.rightCount[i];
-    const float left = leftCount > 0.0f ? leftSums[i] / leftCount : kEmptySideMean;
-    const float right = rightCount > 0.0f ? rightSums[i] / rightCount : kEmptySideMean;
+    const float leftSum = prefix[r.leftEnd[i]] - prefix[r.leftBegin[i]];
+    const float rightSum = prefix[r.rightEnd[i]] - prefix[r.rightBegin[i]];
+    const float left = leftCount > 0.0f ? leftSum / leftCount : kEmptySideMean;
+    const float right = rightCount > 0.0f ? rightSum / rightCount : kEmptySideMean;
     const float reference = leftCount > 0.0f || rightCount > 0.0f ? std::max(left, right) : level[i];
     prominence[i] = level[i] - reference;
   }
 }
 
+ELV_SIMD_BODY void ProminenceBody(const RangeView& r, const float* prefix, const float* level,
+                                  float* prominence) {
+  std::size_t i = 0;
+  for (; i + 8 <= r.bins; i += 8) {
+    Vec8 leftSum, rightSum;
+    for (std::size_t lane = 0; lane < 8; ++lane) {
+      leftSum[lane] = prefix[r.leftEnd[i + lane]] - prefix[r.leftBegin[i + lane]];
+      rightSum[lane] = prefix[r.rightEnd[i + lane]] - prefix[r.rightBegin[i + lane]];
+    }
+    ProminenceEight(r, i, leftSum, rightSum, level, prominence);
+  }
+  ProminenceTail(r, i, prefix, level, prominence);
+}
+
 ELV_SIMD_FUNCTION(void, Prominence,
-                  (const RangeView& r, const float* prefix, const float* level, float* sums,
-                   float* prominence),
-                  (r, prefix, level, sums, prominence))
+                  (const RangeView& r, const float* prefix, const float* level, float* prominence),
+                  (r, prefix, level, prominence))
 
 struct DetectionStep {
   float* prominence;  // in: the long grid's own prominence; out: after the blend
@@ -234,12 +254,11 @@ void SmootherEngine::Analyze() {
 }
 
 void SmootherEngine::Detect() {
-  PeakPrefixSums(mLevelDb2048.data(), kSmootherLongBins, 5, mPeakScratch.data(), mLongPrefix.data());
-  PeakPrefixSums(mLevelDb512.data(), kSmootherShortBins, 1, mPeakScratch.data(), mShortPrefix.data());
-  Prominence(ViewOf(mShortRanges, mShortCounts), mShortPrefix.data(), mLevelDb512.data(),
-             mRangeSums.data(), mShortProminence.data());
-  Prominence(ViewOf(mLongRanges, mLongCounts), mLongPrefix.data(), mLevelDb2048.data(),
-             mRangeSums.data(), mProminence.data());
+  PeakFilter(mLevelDb2048.data(), kSmootherLongBins, 5, mPeakScratch.data());
+  PeakFilter(mLevelDb512.data(), kSmootherShortBins, 1, mShortPeakScratch.data());
+  PrefixSums(mPeakScratch.data(), mLongPrefix.data(), mShortPeakScratch.data(), mShortPrefix.data());
+  Prominence(ViewOf(mShortTable), mShortPrefix.data(), mLevelDb512.data(), mShortProminence.data());
+  Prominence(ViewOf(mLongTable), mLongPrefix.data(), mLevelDb2048.data(), mProminence.data());
 
   // The short prominence linearly interpolated onto the long grid: long bin k
   // lies at short position x = k/4, between short bins j = min(floor(x), 255) and j + 1.
