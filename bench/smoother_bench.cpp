@@ -9,6 +9,7 @@
 
 #include "bench/BenchSimdLevel.h"
 #include "bench/BusySignal.h"
+#include "dsp/RealFft.h"
 #include "dsp/SmootherEngine.h"
 #include "dsp/SmootherMath.h"
 
@@ -165,5 +166,40 @@ void BM_PolarToRect(benchmark::State& state) {
   PerHop(state);
 }
 BENCHMARK(BM_PolarToRect);
+
+}  // namespace
+
+namespace {
+
+// The transforms on their own: the analysis runs one 2048-point and one 512-point forward
+// transform per hop, the kernel design one forward and two inverse 2048-point transforms.
+void BM_RealFft2048Forward(benchmark::State& state) {
+  auto fft = std::make_unique<elvarossine::dsp::RealFft2048>();
+  std::vector<float> x = std::vector<float>(2048), re(1025), im(1025);
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    x[i] = static_cast<float>(BusySignal(1, static_cast<unsigned>(i))[0]);
+  }
+  for (auto _ : state) {
+    fft->Forward(x.data(), re.data(), im.data());
+    benchmark::DoNotOptimize(re.data());
+  }
+  PerHop(state);
+}
+BENCHMARK(BM_RealFft2048Forward);
+
+void BM_RealFft2048Inverse(benchmark::State& state) {
+  auto fft = std::make_unique<elvarossine::dsp::RealFft2048>();
+  std::vector<float> x(2048), re(1025), im(1025);
+  for (std::size_t k = 0; k < re.size(); ++k) {
+    re[k] = static_cast<float>(k % 17) * 0.1f;
+    im[k] = static_cast<float>(k % 11) * -0.1f;
+  }
+  for (auto _ : state) {
+    fft->Inverse(re.data(), im.data(), x.data());
+    benchmark::DoNotOptimize(x.data());
+  }
+  PerHop(state);
+}
+BENCHMARK(BM_RealFft2048Inverse);
 
 }  // namespace

@@ -325,8 +325,10 @@ inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const floa
   const float w2i[2] = {s * stageSin[1], s * stageSin[2]};
   const float w4r[4] = {stageCos[3], stageCos[4], stageCos[5], stageCos[6]};
   const float w4i[4] = {s * stageSin[3], s * stageSin[4], s * stageSin[5], s * stageSin[6]};
+  // The loops over the eight vectors are unrolled so that the vectors stay in registers.
   for (std::size_t r0 = 0; r0 < eighth; r0 += 8) {
     V xr[8], xi[8];
+    #pragma GCC unroll 8
     for (std::size_t t = 0; t < 8; ++t) {
       const std::size_t at = kRev3[t] * eighth + r0;
       if constexpr (kInterleaved) {
@@ -339,19 +341,24 @@ inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const floa
         xi[t] = LoadLanes<8>(sourceIm + at);
       }
     }
+    #pragma GCC unroll 8
     for (std::size_t t = 0; t < 8; t += 2) {
       Transposed8::Butterfly(xr[t], xi[t], xr[t + 1], xi[t + 1], w1r, w1i);
     }
+    #pragma GCC unroll 8
     for (std::size_t g = 0; g < 8; g += 4) {
+      #pragma GCC unroll 8
       for (std::size_t i = 0; i < 2; ++i) {
         Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
       }
     }
+    #pragma GCC unroll 8
     for (std::size_t i = 0; i < 4; ++i) {
       Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
     }
     Transposed8::Transpose(xr);
     Transposed8::Transpose(xi);
+    #pragma GCC unroll 8
     for (std::size_t j = 0; j < 8; ++j) {
       const std::size_t group = static_cast<std::size_t>(bitReverse[8 * (r0 + j)]);
       StoreLanes<8>(re + 8 * group, xr[j]);
