@@ -177,60 +177,78 @@ void SinCosApprox(float x, float& s, float& c) {
   Approx1::SinCos(x, s, c);
 }
 
+namespace {
+
+void PolarToRectOne(float logMag, float phase, float& re, float& im) {
+  const float r = ExpApprox(logMag);
+  float s, c;
+  SinCosApprox(phase, s, c);
+  re = r * c;
+  im = r * s;
+}
+
+}  // namespace
+
+// The vector loops compute every lane by the polynomial and only note whether a lane was
+// outside the polynomial's range (or not finite); such lanes are then computed again one by
+// one, with the same function as the scalar tail. Testing once per array instead of once
+// per vector keeps the loops free of horizontal tests and branches.
 ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, float* out, std::size_t count) {
+  using Mask = decltype(Lane8{} < Lane8{});
+  Mask inRange = Lane8{} == Lane8{};
   std::size_t k = 0;
   for (; k + 8 <= count; k += 8) {
     const Lane8 r = LoadLanes<8>(re + k);
     const Lane8 i = LoadLanes<8>(im + k);
     const Lane8 power = (i * i + r * r) * norm + kPowerFloor;
-    if (AllLanes((power >= 1.17549435e-38f) & (power <= 3.4028235e38f))) {
-      StoreLanes<8>(out + k, 10.0f * Approx8::Log10(power));
-    } else {
-      for (int lane = 0; lane < 8; ++lane) {
-        out[k + lane] = 10.0f * Log10Approx(power[lane]);
-      }
-    }
+    inRange &= (power >= 1.17549435e-38f) & (power <= 3.4028235e38f);
+    StoreLanes<8>(out + k, 10.0f * Approx8::Log10(power));
   }
+  const std::size_t vectorEnd = k;
   for (; k < count; ++k) {
     out[k] = 10.0f * Log10Approx((im[k] * im[k] + re[k] * re[k]) * norm + kPowerFloor);
+  }
+  if (!AllLanes(inRange)) {
+    for (std::size_t j = 0; j < vectorEnd; ++j) {
+      const float power = (im[j] * im[j] + re[j] * re[j]) * norm + kPowerFloor;
+      if (!InLog10Range(power)) {
+        out[j] = 10.0f * Log10Approx(power);
+      }
+    }
   }
 }
 ELV_SIMD_FUNCTION(void, PowerToDb, (const float* re, const float* im, float norm, float* out, std::size_t count),
                   (re, im, norm, out, count))
 
-
 ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, float* outRe, float* outIm,
-                 std::size_t count) {
+                                   std::size_t count) {
+  using Mask = decltype(Lane8{} < Lane8{});
+  Mask inRange = Lane8{} == Lane8{};
   std::size_t k = 0;
   for (; k + 8 <= count; k += 8) {
     const Lane8 a = LoadLanes<8>(logMag + k);
     const Lane8 p = LoadLanes<8>(phase + k);
-    if (AllLanes((a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f))) {
-      const Lane8 r = Approx8::Exp(a);
-      Lane8 s, c;
-      Approx8::SinCos(p, s, c);
-      StoreLanes<8>(outRe + k, r * c);
-      StoreLanes<8>(outIm + k, r * s);
-      continue;
-    }
-    for (int lane = 0; lane < 8; ++lane) {
-      const float r = ExpApprox(a[lane]);
-      float s, c;
-      SinCosApprox(p[lane], s, c);
-      outRe[k + lane] = r * c;
-      outIm[k + lane] = r * s;
-    }
+    inRange &= (a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f);
+    const Lane8 r = Approx8::Exp(a);
+    Lane8 s, c;
+    Approx8::SinCos(p, s, c);
+    StoreLanes<8>(outRe + k, r * c);
+    StoreLanes<8>(outIm + k, r * s);
   }
+  const std::size_t vectorEnd = k;
   for (; k < count; ++k) {
-    const float r = ExpApprox(logMag[k]);
-    float s, c;
-    SinCosApprox(phase[k], s, c);
-    outRe[k] = r * c;
-    outIm[k] = r * s;
+    PolarToRectOne(logMag[k], phase[k], outRe[k], outIm[k]);
+  }
+  if (!AllLanes(inRange)) {
+    for (std::size_t j = 0; j < vectorEnd; ++j) {
+      if (!InExpRange(logMag[j]) || !InSinCosRange(phase[j])) {
+        PolarToRectOne(logMag[j], phase[j], outRe[j], outIm[j]);
+      }
+    }
   }
 }
-ELV_SIMD_FUNCTION(void, PolarToRect, (const float* logMag, const float* phase, float* outRe, float* outIm, std::size_t count),
+ELV_SIMD_FUNCTION(void, PolarToRect,
+                  (const float* logMag, const float* phase, float* outRe, float* outIm, std::size_t count),
                   (logMag, phase, outRe, outIm, count))
-
 
 }  // namespace elvarossine::dsp
