@@ -40,27 +40,53 @@ inline __attribute__((always_inline)) void SmoothEight(const float* a, long k, f
   StoreLanes<8>(out + k, sum / static_cast<float>((W + 1) * (W + 1)));
 }
 
+// True when the eight bins from k on have half width w and their sums need no clamping.
+inline bool EightWithoutClamping(const std::int32_t* halfWidth, long k, long w) {
+  if (k < w || k + 7 + w > kLastBin || !(w == 2 || w == 3 || w == 4)) {
+    return false;
+  }
+  for (long lane = 0; lane < 8; ++lane) {
+    if (halfWidth[k + lane] != w) {
+      return false;
+    }
+  }
+  return true;
+}
+
+template <SimdLevel kLevel>
+inline __attribute__((always_inline)) void SmoothEightOf(const float* a, long k, long w, float* out) {
+  if (w == 2) {
+    SmoothEight<2>(a, k, out);
+  } else if (w == 3) {
+    SmoothEight<3>(a, k, out);
+  } else {
+    SmoothEight<4>(a, k, out);
+  }
+}
+
 ELV_SIMD_BODY void SmoothAcrossBinsBody(const float* a, const std::int32_t* halfWidth, float* out) {
   long k = 0;
   while (k < static_cast<long>(kSmootherLongBins)) {
     const long w = halfWidth[k];
-    bool side = k >= w && k + 7 + w <= kLastBin && (w == 2 || w == 3 || w == 4);
-    for (long lane = 1; side && lane < 8; ++lane) {
-      side = halfWidth[k + lane] == w;
-    }
-    if (!side) {
-      out[k] = SmoothBin(a, k, w);
-      ++k;
+    if (EightWithoutClamping(halfWidth, k, w)) {
+      SmoothEightOf<kLevel>(a, k, w, out);
+      k += 8;
       continue;
     }
-    if (w == 2) {
-      SmoothEight<2>(a, k, out);
-    } else if (w == 3) {
-      SmoothEight<3>(a, k, out);
-    } else {
-      SmoothEight<4>(a, k, out);
+    // Eight bins from k on are cut by a change of the half width or by the top end: the
+    // group of eight that ends on the last bin of this width that needs no clamping, which
+    // recomputes some bins before k to the values they already have.
+    long end = k;
+    while (end - k < 7 && end + 1 + w <= kLastBin && halfWidth[end + 1] == w) {
+      ++end;
     }
-    k += 8;
+    if (end > k && EightWithoutClamping(halfWidth, end - 7, w)) {
+      SmoothEightOf<kLevel>(a, end - 7, w, out);
+      k = end + 1;
+      continue;
+    }
+    out[k] = SmoothBin(a, k, w);
+    ++k;
   }
 }
 ELV_SIMD_FUNCTION(void, SmoothAcrossBins, (const float* a, const std::int32_t* halfWidth, float* out),
