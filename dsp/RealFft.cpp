@@ -249,18 +249,37 @@ ELV_SIMD_FUNCTION(void, MergeInverse, (const float* inRe, const float* inIm, con
                   (inRe, inIm, cosT, sinT, m, outRe, outIm))
 
 
-// output[2j] = re[j] * scale, output[2j+1] = im[j] * scale.
-ELV_SIMD_BODY void InterleaveScaledBody(const float* re, const float* im, float scale, std::size_t m, float* output) {
+// The last stage (half-size m/2, one butterfly per element pair i, i + m/2) fused with the
+// scaled interleaving of the output: the same butterflies, then output[2j] = re[j] * scale
+// and output[2j+1] = im[j] * scale, without writing the stage back to the work array.
+ELV_SIMD_BODY void LastStageInterleaveScaledBody(const float* re, const float* im, const float* wr,
+                                                 const float* wi, std::size_t m, float s, float scale,
+                                                 float* output) {
   using V = Lanes<8>::Vec;
-  for (std::size_t j = 0; j < m; j += 8) {
-    const V r = LoadLanes<8>(re + j) * scale;
-    const V q = LoadLanes<8>(im + j) * scale;
-    StoreLanes<8>(output + 2 * j, ELV_SHUFFLE2(r, q, 0, 8, 1, 9, 2, 10, 3, 11));
-    StoreLanes<8>(output + 2 * j + 8, ELV_SHUFFLE2(r, q, 4, 12, 5, 13, 6, 14, 7, 15));
+  const std::size_t c = m / 2;
+  for (std::size_t i = 0; i < c; i += 8) {
+    const V wRe = LoadLanes<8>(wr + i);
+    const V wIm = s * LoadLanes<8>(wi + i);
+    const V xRe = LoadLanes<8>(re + c + i);
+    const V xIm = LoadLanes<8>(im + c + i);
+    const V tRe = wRe * xRe - wIm * xIm;
+    const V tIm = wRe * xIm + wIm * xRe;
+    const V yRe = LoadLanes<8>(re + i);
+    const V yIm = LoadLanes<8>(im + i);
+    const V loRe = (yRe + tRe) * scale;
+    const V loIm = (yIm + tIm) * scale;
+    const V hiRe = (yRe - tRe) * scale;
+    const V hiIm = (yIm - tIm) * scale;
+    StoreLanes<8>(output + 2 * i, ELV_SHUFFLE2(loRe, loIm, 0, 8, 1, 9, 2, 10, 3, 11));
+    StoreLanes<8>(output + 2 * i + 8, ELV_SHUFFLE2(loRe, loIm, 4, 12, 5, 13, 6, 14, 7, 15));
+    StoreLanes<8>(output + 2 * (c + i), ELV_SHUFFLE2(hiRe, hiIm, 0, 8, 1, 9, 2, 10, 3, 11));
+    StoreLanes<8>(output + 2 * (c + i) + 8, ELV_SHUFFLE2(hiRe, hiIm, 4, 12, 5, 13, 6, 14, 7, 15));
   }
 }
-ELV_SIMD_FUNCTION(void, InterleaveScaled, (const float* re, const float* im, float scale, std::size_t m, float* output),
-                  (re, im, scale, m, output))
+ELV_SIMD_FUNCTION(void, LastStageInterleaveScaled,
+                  (const float* re, const float* im, const float* wr, const float* wi, std::size_t m,
+                   float s, float scale, float* output),
+                  (re, im, wr, wi, m, s, scale, output))
 
 
 // The bit-reversal reordering fused with the first three stages. The work
@@ -440,15 +459,20 @@ void RealFftBase<N>::Transform(bool inverse) {
 
 template <std::size_t N>
 void RealFftBase<N>::LaterStages(float s) {
-  float* re = mWorkRe.data();
-  float* im = mWorkIm.data();
+  const std::size_t c = StagesBeforeLast(s);
+  if (c < kHalf) {
+    ButterflyStageWide(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + (c - 1),
+                       mStageSin.data() + (c - 1), kHalf, c, s);
+  }
+}
+
+template <std::size_t N>
+std::size_t RealFftBase<N>::StagesBeforeLast(float s) {
   std::size_t c = 8;
   for (; 2 * c < kHalf; c *= 4) {
-    ButterflyStagePair(re, im, mStageCos.data(), mStageSin.data(), kHalf, c, s);
+    ButterflyStagePair(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), mStageSin.data(), kHalf, c, s);
   }
-  if (c < kHalf) {
-    ButterflyStageWide(re, im, mStageCos.data() + (c - 1), mStageSin.data() + (c - 1), kHalf, c, s);
-  }
+  return c;
 }
 
 template <std::size_t N>
@@ -485,9 +509,13 @@ void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
   ReorderSplit(mergedRe, mergedIm, mBitReverse.data(), kHalf,
                                     mStageCos.data(), mStageSin.data(), -1.0f, mWorkRe.data(),
                                     mWorkIm.data());
-  LaterStages(-1.0f);
-  static_assert(kHalf % 8 == 0);
-  InterleaveScaled(mWorkRe.data(), mWorkIm.data(), 1.0f / static_cast<float>(kHalf), kHalf, output);
+  // The stages from half-size 8 on; with 1024 points the last one is a single stage, done
+  // together with the scaled interleaving of the output.
+  const std::size_t c = StagesBeforeLast(-1.0f);
+  static_assert(kHalf == 1024, "the last stage of the inverse is a single one");
+  LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + (c - 1),
+                            mStageSin.data() + (c - 1), kHalf, -1.0f, 1.0f / static_cast<float>(kHalf),
+                            output);
 }
 
 template class RealFftBase<2048>;
