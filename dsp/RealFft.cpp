@@ -176,19 +176,37 @@ ELV_SIMD_FUNCTION(void, FirstThreeStages, (float* re, float* im, const float* st
                   (re, im, stageCos, stageSin, m, s))
 
 
-// The split into the spectrum of the real signal, bins 1 ... m-1: lanes hold
-// consecutive bins k (A = Z[k]) with the mirrored Z[m-k] reversed into place.
-ELV_SIMD_BODY void SplitForwardBody(const float* zRe, const float* zIm, const float* cosT, const float* sinT,
-                  std::size_t m, float* outRe, float* outIm) {
+// The last stage (half-size c = m/2) fused with the split, for bins 1 ... m-1 except c. The
+// last stage's butterfly i gives Z[i] (lo) and Z[i + c] (hi). Butterfly blocks P = [k, k+8)
+// and Q = [c-k-7, c-k+1) together hold every Z that the bins k ... k+7, their mirrors
+// m-k-7 ... m-k, c+k ... c+k+7 and c-k-7 ... c-k need, so each butterfly is computed once
+// (the middle block twice, with the same values) and the stage never goes back to memory.
+// Each bin's split is the usual one: with A = Z[k], B = Z[m-k], c = cos[k], s = sin[k],
+// g = (A.im + B.im)/2, h = -(A.re - B.re)/2, X[k] = ((A.re + B.re)/2 + c g - s h,
+// (A.im - B.im)/2 + c h + s g), lanes holding consecutive bins.
+struct SplitLanes {
   using V = Lanes<8>::Vec;
-  std::size_t k = 1;
-  for (; k + 8 <= m; k += 8) {
-    const V aRe = LoadLanes<8>(zRe + k);
-    const V aIm = LoadLanes<8>(zIm + k);
-    const V mirRe = LoadLanes<8>(zRe + m - k - 7);
-    const V mirIm = LoadLanes<8>(zIm + m - k - 7);
-    const V bRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
-    const V bIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+
+  static inline __attribute__((always_inline)) V Reverse(const V& v) { return ELV_SHUFFLE2(v, v, 7, 6, 5, 4, 3, 2, 1, 0); }
+
+  static inline __attribute__((always_inline)) void Butterflies(const float* re, const float* im, const float* wr, const float* wi,
+                                            std::size_t c, std::size_t p, V& loRe, V& loIm, V& hiRe, V& hiIm) {
+    const V wRe = LoadLanes<8>(wr + p);
+    const V wIm = 1.0f * LoadLanes<8>(wi + p);
+    const V xRe = LoadLanes<8>(re + c + p);
+    const V xIm = LoadLanes<8>(im + c + p);
+    const V tRe = wRe * xRe - wIm * xIm;
+    const V tIm = wRe * xIm + wIm * xRe;
+    const V yRe = LoadLanes<8>(re + p);
+    const V yIm = LoadLanes<8>(im + p);
+    hiRe = yRe - tRe;
+    hiIm = yIm - tIm;
+    loRe = yRe + tRe;
+    loIm = yIm + tIm;
+  }
+
+  static inline __attribute__((always_inline)) void Split(const V& aRe, const V& aIm, const V& bRe, const V& bIm, const float* cosT,
+                                      const float* sinT, std::size_t k, float* outRe, float* outIm) {
     const V c = LoadLanes<8>(cosT + k);
     const V s = LoadLanes<8>(sinT + k);
     const V g = (aIm + bIm) * 0.5f;
@@ -196,22 +214,32 @@ ELV_SIMD_BODY void SplitForwardBody(const float* zRe, const float* zIm, const fl
     StoreLanes<8>(outRe + k, (aRe + bRe) * 0.5f + c * g - s * h);
     StoreLanes<8>(outIm + k, (aIm - bIm) * 0.5f + c * h + s * g);
   }
-  for (; k < m; ++k) {
-    const float aRe = zRe[k];
-    const float aIm = zIm[k];
-    const float bRe = zRe[m - k];
-    const float bIm = zIm[m - k];
-    const float c = cosT[k];
-    const float s = sinT[k];
-    const float g = (aIm + bIm) * 0.5f;
-    const float h = (aRe - bRe) * -0.5f;
-    outRe[k] = (aRe + bRe) * 0.5f + c * g - s * h;
-    outIm[k] = (aIm - bIm) * 0.5f + c * h + s * g;
+};
+
+ELV_SIMD_BODY void LastStageSplitForwardBody(const float* re, const float* im, const float* wr, const float* wi,
+                                             const float* cosT, const float* sinT, std::size_t m, float* outRe,
+                                             float* outIm) {
+  using V = SplitLanes::V;
+  const std::size_t c = m / 2;
+  for (std::size_t k = 1; k < c / 2; k += 8) {
+    const std::size_t q = c - k - 7;
+    V pLoRe, pLoIm, pHiRe, pHiIm, qLoRe, qLoIm, qHiRe, qHiIm;
+    SplitLanes::Butterflies(re, im, wr, wi, c, k, pLoRe, pLoIm, pHiRe, pHiIm);
+    SplitLanes::Butterflies(re, im, wr, wi, c, q, qLoRe, qLoIm, qHiRe, qHiIm);
+    SplitLanes::Split(pLoRe, pLoIm, SplitLanes::Reverse(qHiRe), SplitLanes::Reverse(qHiIm), cosT, sinT, k, outRe,
+                      outIm);
+    SplitLanes::Split(qHiRe, qHiIm, SplitLanes::Reverse(pLoRe), SplitLanes::Reverse(pLoIm), cosT, sinT, m - k - 7,
+                      outRe, outIm);
+    SplitLanes::Split(pHiRe, pHiIm, SplitLanes::Reverse(qLoRe), SplitLanes::Reverse(qLoIm), cosT, sinT, c + k,
+                      outRe, outIm);
+    SplitLanes::Split(qLoRe, qLoIm, SplitLanes::Reverse(pHiRe), SplitLanes::Reverse(pHiIm), cosT, sinT, q, outRe,
+                      outIm);
   }
 }
-ELV_SIMD_FUNCTION(void, SplitForward, (const float* zRe, const float* zIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
-                  (zRe, zIm, cosT, sinT, m, outRe, outIm))
-
+ELV_SIMD_FUNCTION(void, LastStageSplitForward,
+                  (const float* re, const float* im, const float* wr, const float* wi, const float* cosT,
+                   const float* sinT, std::size_t m, float* outRe, float* outIm),
+                  (re, im, wr, wi, cosT, sinT, m, outRe, outIm))
 
 // The inverse's merge of bins i and m-i for i = 1 ... m-1, in natural order.
 ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
@@ -480,14 +508,31 @@ void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
   static_assert(kHalf % 64 == 0, "the reordering works on eight groups of eight");
   ReorderInterleaved(input, mBitReverse.data(), kHalf, mStageCos.data(),
                                    mStageSin.data(), 1.0f, mWorkRe.data(), mWorkIm.data());
-  LaterStages(1.0f);
-  const float* zRe = mWorkRe.data();
-  const float* zIm = mWorkIm.data();
-  outRe[0] = zRe[0] + zIm[0];
-  outIm[0] = 0.0f;
-  outRe[kHalf] = zRe[0] - zIm[0];
-  outIm[kHalf] = 0.0f;
-  SplitForward(zRe, zIm, mCos.data(), mSin.data(), kHalf, outRe, outIm);
+  // The stages from half-size 8 on; the last one is a single stage (for both sizes), done
+  // together with the split except for its butterfly 0, which gives Z[0] and Z[M/2].
+  const std::size_t c = StagesBeforeLast(1.0f);
+  static_assert(kHalf == 1024 || kHalf == 256, "the last stage of the forward transform is a single one");
+  const float* wr = mStageCos.data() + (c - 1);
+  const float* wi = mStageSin.data() + (c - 1);
+  LastStageSplitForward(mWorkRe.data(), mWorkIm.data(), wr, wi, mCos.data(), mSin.data(), kHalf, outRe, outIm);
+  {
+    const float* re = mWorkRe.data();
+    const float* im = mWorkIm.data();
+    const float wRe = wr[0];
+    const float wIm = 1.0f * wi[0];
+    const float tRe = wRe * re[c] - wIm * im[c];
+    const float tIm = wRe * im[c] + wIm * re[c];
+    const float z0Re = re[0] + tRe, z0Im = im[0] + tIm;  // Z[0]
+    const float zcRe = re[0] - tRe, zcIm = im[0] - tIm;  // Z[M/2], its own mirror
+    outRe[0] = z0Re + z0Im;
+    outIm[0] = 0.0f;
+    outRe[kHalf] = z0Re - z0Im;
+    outIm[kHalf] = 0.0f;
+    const float g = (zcIm + zcIm) * 0.5f;
+    const float h = (zcRe - zcRe) * -0.5f;
+    outRe[c] = (zcRe + zcRe) * 0.5f + mCos[c] * g - mSin[c] * h;
+    outIm[c] = (zcIm - zcIm) * 0.5f + mCos[c] * h + mSin[c] * g;
+  }
 }
 
 void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
