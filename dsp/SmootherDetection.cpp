@@ -53,18 +53,21 @@ float PeakAt(const float* level, std::size_t bins, std::size_t radius, std::size
 // peak[k] = the largest level within radius of k (clipped at the ends); eight
 // bins side by side where the window needs no clipping.
 ELV_SIMD_BODY void PeakFilterBody(const float* level, std::size_t bins, std::size_t radius, float* peak) {
-  using V = Lanes<8>::Vec;
+  // As wide as the registers: the baseline's comparisons and selections of wider vectors
+  // would go lane by lane.
+  constexpr std::size_t L = kLevel >= SimdLevel::kAvx ? 8 : 4;
+  using V = typename Lanes<L>::Vec;
   std::size_t k = 0;
   for (; k < radius; ++k) {
     peak[k] = PeakAt(level, bins, radius, k);
   }
-  for (; k + 8 + radius <= bins; k += 8) {
-    V best = LoadLanes<8>(level + k - radius);
+  for (; k + L + radius <= bins; k += L) {
+    V best = LoadLanes<L>(level + k - radius);
     for (std::size_t j = 1; j <= 2 * radius; ++j) {
-      const V next = LoadLanes<8>(level + k - radius + j);
+      const V next = LoadLanes<L>(level + k - radius + j);
       best = best < next ? next : best;
     }
-    StoreLanes<8>(peak + k, best);
+    StoreLanes<L>(peak + k, best);
   }
   for (; k < bins; ++k) {
     peak[k] = PeakAt(level, bins, radius, k);
