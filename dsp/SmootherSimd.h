@@ -65,8 +65,10 @@ inline __attribute__((always_inline)) void StoreLanes(float* p, const typename L
   Ret Name Params { return Name##Body<SimdLevel::kBaseline> Args; }
 #else
 #if ELV_SIMD_MAX_LEVEL >= 4
-#define ELV_SIMD_VARIANT_AVX512(Ret, Name, Params, Args) \
-  static __attribute__((target("avx512f"))) Ret Name##OnAvx512 Params { return Name##Body<SimdLevel::kAvx512> Args; }
+#define ELV_SIMD_VARIANT_AVX512(Ret, Name, Params, Args)                 \
+  static __attribute__((target("avx512f"))) Ret Name##OnAvx512 Params { \
+    return Name##Body<SimdLevel::kAvx512> Args;                          \
+  }
 #define ELV_SIMD_CASE_AVX512(Name, Args) \
   case SimdLevel::kAvx512:               \
     return Name##OnAvx512 Args;
@@ -75,8 +77,10 @@ inline __attribute__((always_inline)) void StoreLanes(float* p, const typename L
 #define ELV_SIMD_CASE_AVX512(Name, Args)
 #endif
 #if ELV_SIMD_MAX_LEVEL >= 3
-#define ELV_SIMD_VARIANT_AVX2(Ret, Name, Params, Args) \
-  static __attribute__((target("avx2"))) Ret Name##OnAvx2 Params { return Name##Body<SimdLevel::kAvx2> Args; }
+#define ELV_SIMD_VARIANT_AVX2(Ret, Name, Params, Args)              \
+  static __attribute__((target("avx2"))) Ret Name##OnAvx2 Params { \
+    return Name##Body<SimdLevel::kAvx2> Args;                       \
+  }
 #define ELV_SIMD_CASE_AVX2(Name, Args) \
   case SimdLevel::kAvx2:               \
     return Name##OnAvx2 Args;
@@ -87,16 +91,18 @@ inline __attribute__((always_inline)) void StoreLanes(float* p, const typename L
 #define ELV_SIMD_FUNCTION(Ret, Name, Params, Args)                                          \
   ELV_SIMD_VARIANT_AVX512(Ret, Name, Params, Args)                                          \
   ELV_SIMD_VARIANT_AVX2(Ret, Name, Params, Args)                                            \
-  static __attribute__((target("avx"))) Ret Name##OnAvx Params { return Name##Body<SimdLevel::kAvx> Args; }    \
-  static Ret Name##OnSse2 Params { return Name##Body<SimdLevel::kBaseline> Args; }                              \
+  static __attribute__((target("avx"))) Ret Name##OnAvx Params {                            \
+    return Name##Body<SimdLevel::kAvx> Args;                                                \
+  }                                                                                         \
+  static Ret Name##OnSse2 Params { return Name##Body<SimdLevel::kBaseline> Args; }         \
   Ret Name Params {                                                                         \
     switch (ActiveSimdLevel()) {                                                            \
       ELV_SIMD_CASE_AVX512(Name, Args)                                                      \
       ELV_SIMD_CASE_AVX2(Name, Args)                                                        \
       case SimdLevel::kAvx:                                                                 \
-        return Name##OnAvx Args;                                                              \
+        return Name##OnAvx Args;                                                            \
       default:                                                                              \
-        return Name##OnSse2 Args;                                                         \
+        return Name##OnSse2 Args;                                                           \
     }                                                                                       \
   }
 #endif
