@@ -38,7 +38,6 @@ ELV_SIMD_BODY void ButterflyStageWideBody(float* re, float* im, const float* wr,
 ELV_SIMD_FUNCTION(void, ButterflyStageWide, (float* re, float* im, const float* wr, const float* wi, std::size_t m, std::size_t c, float s),
                   (re, im, wr, wi, m, c, s))
 
-
 // Two consecutive stages (half-sizes c and 2c) in one pass: the four elements
 // g+i, g+i+c, g+i+2c, g+i+3c pass through the stage-c butterflies, then the
 // stage-2c ones, exactly as in two separate passes.
@@ -98,7 +97,6 @@ ELV_SIMD_BODY void ButterflyStagePairBody(float* re, float* im, const float* sta
 }
 ELV_SIMD_FUNCTION(void, ButterflyStagePair, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m, std::size_t c, float s),
                   (re, im, stageCos, stageSin, m, c, s))
-
 
 // The three stages with half-sizes 1, 2 and 4 on blocks of 16 elements, kept in
 // registers: each butterfly gathers its a and b lanes by a permutation, then does
@@ -174,7 +172,6 @@ ELV_SIMD_BODY void FirstThreeStagesBody(float* re, float* im, const float* stage
 }
 ELV_SIMD_FUNCTION(void, FirstThreeStages, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m, float s),
                   (re, im, stageCos, stageSin, m, s))
-
 
 // The last stage (half-size c = m/2) fused with the split, for bins 1 ... m-1 except c. The
 // last stage's butterfly i gives Z[i] (lo) and Z[i + c] (hi). Butterfly blocks P = [k, k+8)
@@ -276,7 +273,6 @@ ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const 
 ELV_SIMD_FUNCTION(void, MergeInverse, (const float* inRe, const float* inIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
                   (inRe, inIm, cosT, sinT, m, outRe, outIm))
 
-
 // The last stage (half-size m/2, one butterfly per element pair i, i + m/2) fused with the
 // scaled interleaving of the output: the same butterflies, then output[2j] = re[j] * scale
 // and output[2j+1] = im[j] * scale, without writing the stage back to the work array.
@@ -308,7 +304,6 @@ ELV_SIMD_FUNCTION(void, LastStageInterleaveScaled,
                   (const float* re, const float* im, const float* wr, const float* wi, std::size_t m,
                    float s, float scale, float* output),
                   (re, im, wr, wi, m, s, scale, output))
-
 
 // The bit-reversal reordering fused with the first three stages. The work
 // array's groups of eight (g = 8u ... 8u+7) are the butterfly groups of those

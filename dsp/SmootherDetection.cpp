@@ -30,7 +30,6 @@ ELV_SIMD_BODY void MultiplyBody(const float* a, const float* b, std::size_t coun
 ELV_SIMD_FUNCTION(void, Multiply, (const float* a, const float* b, std::size_t count, float* out),
                   (a, b, count, out))
 
-
 // out[i] = ring[(start + i) mod ringSize] * window[i]: the ring in time order, windowed.
 void WindowFromRing(const float* ring, std::size_t ringSize, std::size_t start,
                     const float* window, std::size_t count, float* out) {
@@ -76,7 +75,6 @@ ELV_SIMD_BODY void PeakFilterBody(const float* level, std::size_t bins, std::siz
 ELV_SIMD_FUNCTION(void, PeakFilter, (const float* level, std::size_t bins, std::size_t radius, float* peak),
                   (level, bins, radius, peak))
 
-
 // prefix[0] = 0; prefix[k+1] = prefix[k] + peak[k], for the long and the short grid. Each
 // sum is one serial chain of additions; both advance in the same loop so that the short
 // chain runs in the shadow of the long one.
@@ -119,7 +117,6 @@ RangeView ViewOf(const NeighbourTable<N>& table) {
 }
 
 using Vec8 = Lanes<8>::Vec;
-typedef std::int32_t Index8 __attribute__((vector_size(32)));
 
 // The prominence of eight bins from the sums of their two parts.
 inline __attribute__((always_inline)) void ProminenceEight(const RangeView& r, std::size_t i, Vec8 leftSum,
@@ -238,7 +235,6 @@ ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& d, std::size_t bins)
 }
 ELV_SIMD_FUNCTION(float, BlendAndSmooth, (const DetectionStep& d, std::size_t bins),
                   (d, bins))
-
 
 }  // namespace
 

@@ -47,8 +47,8 @@ struct NeighbourRanges {
   std::array<std::uint64_t, N> rightEnd{};
 };
 
-// The same ranges in the form the detection reads them, eight bins per vector load: the
-// indices as 32-bit integers and the sizes of the two parts as floats (0 for an empty part).
+// The same ranges in the form the detection reads them: the indices as 32-bit integers (half
+// the bytes of the 64-bit ones) and the sizes of the two parts as floats (0 for an empty part).
 template <std::size_t N>
 struct NeighbourTable {
   std::array<std::int32_t, N> leftBegin{};

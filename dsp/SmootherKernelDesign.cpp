@@ -53,7 +53,6 @@ inline bool EightWithoutClamping(const std::int32_t* halfWidth, long k, long w) 
   return true;
 }
 
-template <SimdLevel kLevel>
 inline __attribute__((always_inline)) void SmoothEightOf(const float* a, long k, long w, float* out) {
   if (w == 2) {
     SmoothEight<2>(a, k, out);
@@ -69,7 +68,7 @@ ELV_SIMD_BODY void SmoothAcrossBinsBody(const float* a, const std::int32_t* half
   while (k < static_cast<long>(kSmootherLongBins)) {
     const long w = halfWidth[k];
     if (EightWithoutClamping(halfWidth, k, w)) {
-      SmoothEightOf<kLevel>(a, k, w, out);
+      SmoothEightOf(a, k, w, out);
       k += 8;
       continue;
     }
@@ -81,7 +80,7 @@ ELV_SIMD_BODY void SmoothAcrossBinsBody(const float* a, const std::int32_t* half
       ++end;
     }
     if (end > k && EightWithoutClamping(halfWidth, end - 7, w)) {
-      SmoothEightOf<kLevel>(a, end - 7, w, out);
+      SmoothEightOf(a, end - 7, w, out);
       k = end + 1;
       continue;
     }
@@ -91,7 +90,6 @@ ELV_SIMD_BODY void SmoothAcrossBinsBody(const float* a, const std::int32_t* half
 }
 ELV_SIMD_FUNCTION(void, SmoothAcrossBins, (const float* a, const std::int32_t* halfWidth, float* out),
                   (a, halfWidth, out))
-
 
 // kernel[511 - l] = h[l] for l = 0 ... 511, the last 128 taps multiplied by the
 // taper. Returns whether every tap is finite.
@@ -116,7 +114,6 @@ ELV_SIMD_BODY bool TaperAndReverseBody(const float* h, const float* taper, float
 ELV_SIMD_FUNCTION(bool, TaperAndReverse, (const float* h, const float* taper, float* kernel),
                   (h, taper, kernel))
 
-
 // out[n] = 2 * in[n].
 ELV_SIMD_BODY void DoubleBody(const float* in, std::size_t count, float* out) {
   std::size_t n = 0;
@@ -129,7 +126,6 @@ ELV_SIMD_BODY void DoubleBody(const float* in, std::size_t count, float* out) {
 }
 ELV_SIMD_FUNCTION(void, Double, (const float* in, std::size_t count, float* out),
                   (in, count, out))
-
 
 // Log magnitude of the gain 10^(-s/20), in nepers: -max(0, s) * ln(10)/20.
 ELV_SIMD_BODY void LogMagnitudeBody(const float* smoothed, float dbToNeper, float* out) {
@@ -146,7 +142,6 @@ ELV_SIMD_BODY void LogMagnitudeBody(const float* smoothed, float dbToNeper, floa
 }
 ELV_SIMD_FUNCTION(void, LogMagnitude, (const float* smoothed, float dbToNeper, float* out),
                   (smoothed, dbToNeper, out))
-
 
 }  // namespace
 
