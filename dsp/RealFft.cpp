@@ -173,6 +173,27 @@ ELV_SIMD_BODY void FirstThreeStagesBody(float* re, float* im, const float* stage
 ELV_SIMD_FUNCTION(void, FirstThreeStages, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m, float s),
                   (re, im, stageCos, stageSin, m, s))
 
+// Eight butterflies i = p ... p+7 of the last stage (half-size c, twiddle step 1): a = work[i],
+// b = work[i + c], t = w b; lo = a + t (element i), hi = a - t (element i + c).
+inline __attribute__((always_inline)) void LastStageButterflies(const float* re, const float* im, const float* wr,
+                                                                const float* wi, std::size_t c, std::size_t p, float s,
+                                                                Lanes<8>::Vec& loRe, Lanes<8>::Vec& loIm,
+                                                                Lanes<8>::Vec& hiRe, Lanes<8>::Vec& hiIm) {
+  using V = Lanes<8>::Vec;
+  const V wRe = LoadLanes<8>(wr + p);
+  const V wIm = s * LoadLanes<8>(wi + p);
+  const V xRe = LoadLanes<8>(re + c + p);
+  const V xIm = LoadLanes<8>(im + c + p);
+  const V tRe = wRe * xRe - wIm * xIm;
+  const V tIm = wRe * xIm + wIm * xRe;
+  const V yRe = LoadLanes<8>(re + p);
+  const V yIm = LoadLanes<8>(im + p);
+  hiRe = yRe - tRe;
+  hiIm = yIm - tIm;
+  loRe = yRe + tRe;
+  loIm = yIm + tIm;
+}
+
 // The last stage (half-size c = m/2) fused with the split, for bins 1 ... m-1 except c. The
 // last stage's butterfly i gives Z[i] (lo) and Z[i + c] (hi). Butterfly blocks P = [k, k+8)
 // and Q = [c-k-7, c-k+1) together hold every Z that the bins k ... k+7, their mirrors
@@ -186,20 +207,10 @@ struct SplitLanes {
 
   static inline __attribute__((always_inline)) V Reverse(const V& v) { return ELV_SHUFFLE2(v, v, 7, 6, 5, 4, 3, 2, 1, 0); }
 
-  static inline __attribute__((always_inline)) void Butterflies(const float* re, const float* im, const float* wr, const float* wi,
-                                            std::size_t c, std::size_t p, V& loRe, V& loIm, V& hiRe, V& hiIm) {
-    const V wRe = LoadLanes<8>(wr + p);
-    const V wIm = 1.0f * LoadLanes<8>(wi + p);
-    const V xRe = LoadLanes<8>(re + c + p);
-    const V xIm = LoadLanes<8>(im + c + p);
-    const V tRe = wRe * xRe - wIm * xIm;
-    const V tIm = wRe * xIm + wIm * xRe;
-    const V yRe = LoadLanes<8>(re + p);
-    const V yIm = LoadLanes<8>(im + p);
-    hiRe = yRe - tRe;
-    hiIm = yIm - tIm;
-    loRe = yRe + tRe;
-    loIm = yIm + tIm;
+  static inline __attribute__((always_inline)) void Butterflies(const float* re, const float* im, const float* wr,
+                                                                const float* wi, std::size_t c, std::size_t p, V& loRe,
+                                                                V& loIm, V& hiRe, V& hiIm) {
+    LastStageButterflies(re, im, wr, wi, c, p, 1.0f, loRe, loIm, hiRe, hiIm);
   }
 
   static inline __attribute__((always_inline)) void Split(const V& aRe, const V& aIm, const V& bRe, const V& bIm, const float* cosT,
@@ -282,18 +293,12 @@ ELV_SIMD_BODY void LastStageInterleaveScaledBody(const float* re, const float* i
   using V = Lanes<8>::Vec;
   const std::size_t c = m / 2;
   for (std::size_t i = 0; i < c; i += 8) {
-    const V wRe = LoadLanes<8>(wr + i);
-    const V wIm = s * LoadLanes<8>(wi + i);
-    const V xRe = LoadLanes<8>(re + c + i);
-    const V xIm = LoadLanes<8>(im + c + i);
-    const V tRe = wRe * xRe - wIm * xIm;
-    const V tIm = wRe * xIm + wIm * xRe;
-    const V yRe = LoadLanes<8>(re + i);
-    const V yIm = LoadLanes<8>(im + i);
-    const V loRe = (yRe + tRe) * scale;
-    const V loIm = (yIm + tIm) * scale;
-    const V hiRe = (yRe - tRe) * scale;
-    const V hiIm = (yIm - tIm) * scale;
+    V lo[2], hi[2];
+    LastStageButterflies(re, im, wr, wi, c, i, s, lo[0], lo[1], hi[0], hi[1]);
+    const V loRe = lo[0] * scale;
+    const V loIm = lo[1] * scale;
+    const V hiRe = hi[0] * scale;
+    const V hiIm = hi[1] * scale;
     StoreLanes<8>(output + 2 * i, ELV_SHUFFLE2(loRe, loIm, 0, 8, 1, 9, 2, 10, 3, 11));
     StoreLanes<8>(output + 2 * i + 8, ELV_SHUFFLE2(loRe, loIm, 4, 12, 5, 13, 6, 14, 7, 15));
     StoreLanes<8>(output + 2 * (c + i), ELV_SHUFFLE2(hiRe, hiIm, 0, 8, 1, 9, 2, 10, 3, 11));

@@ -18,32 +18,12 @@ template <std::size_t L>
 struct FrameLanes
 {
   using V = typename Lanes<L>::Vec;
-  using Mask = decltype(V{} < V{});
 
-  static ELV_TRUE_PEAK_INLINE V Abs(V v)
-  {
-    Mask bits;
-    std::memcpy(&bits, &v, sizeof v);
-    bits &= 0x7fffffff;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-  }
+  static ELV_TRUE_PEAK_INLINE V Max(V a, V b) { return detail::MaxLanes(a, b); }
 
-  static ELV_TRUE_PEAK_INLINE V Max(V a, V b) { return a > b ? a : b; }
-
-  // As detail::PeakOfPoints, for L frames.
   static ELV_TRUE_PEAK_INLINE V PeakOfPoints(V before, V point, V after)
   {
-    const V zero{};
-    const V one = zero + 1.0f;
-    const Mask maximum = (point > zero) & (point >= before) & (point >= after);
-    const Mask minimum = (point < zero) & (point <= before) & (point <= after);
-    const V d = before - 2.0f * point + after;
-    const Mask withVertex = (maximum | minimum) & (d != zero);
-    const V safeD = withVertex ? d : one;
-    const V spread = before - after;
-    const V vertex = Abs(point - spread * spread / (8.0f * safeD));
-    return Max(Abs(point), withVertex ? vertex : zero);
+    return detail::PeakOfPoints(before, point, after);
   }
 
   // Lane 0 the carried state, lane j > 0 lane j - 1 of y2: each frame's previous point.

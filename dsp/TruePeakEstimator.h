@@ -53,35 +53,49 @@ typedef float Float4 __attribute__((vector_size(16)));
   y1 = sum1;
 }
 
-typedef int Int4 __attribute__((vector_size(16)));
-
-inline Float4 Abs4(Float4 v) noexcept
+// Lane by lane |v| and the larger of a and b, for vectors of any width.
+template <typename V>
+[[gnu::always_inline]] inline V AbsLanes(V v) noexcept
 {
-  return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff);
+  using Mask = decltype(v < v);
+  Mask bits;
+  std::memcpy(&bits, &v, sizeof v);
+  bits &= 0x7fffffff;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
 }
 
-inline Float4 Max4(Float4 a, Float4 b) noexcept
+template <typename V>
+[[gnu::always_inline]] inline V MaxLanes(V a, V b) noexcept
 {
   return a > b ? a : b;
 }
 
+inline Float4 Max4(Float4 a, Float4 b) noexcept
+{
+  return MaxLanes(a, b);
+}
+
 // Per lane, the larger of the point's magnitude and, when the point is an extremum among
 // its neighbours `before` and `after`, the magnitude of the vertex of the parabola through
-// the three. Branch-free: on real signals the extremum tests are as good as random.
-[[gnu::always_inline]] inline Float4 PeakOfPoints(Float4 before, Float4 point, Float4 after) noexcept
+// the three. Branch-free: on real signals the extremum tests are as good as random. Any
+// vector width: the block estimate runs it with one frame per lane.
+template <typename V>
+[[gnu::always_inline]] inline V PeakOfPoints(V before, V point, V after) noexcept
 {
-  const Float4 zero{};
-  const Float4 one = zero + 1.0f;
-  const Int4 maximum = (point > zero) & (point >= before) & (point >= after);
-  const Int4 minimum = (point < zero) & (point <= before) & (point <= after);
-  const Float4 d = before - 2.0f * point + after;
+  using Mask = decltype(point < point);
+  const V zero{};
+  const V one = zero + 1.0f;
+  const Mask maximum = (point > zero) & (point >= before) & (point >= after);
+  const Mask minimum = (point < zero) & (point <= before) & (point <= after);
+  const V d = before - 2.0f * point + after;
   // A flat top (d == 0) counts as an extremum but has no vertex. For an extremum the
   // vertex lies at most an eighth of the two rises beyond the point, so it cannot overflow.
-  const Int4 withVertex = (maximum | minimum) & (d != zero);
-  const Float4 safeD = withVertex ? d : one;
-  const Float4 spread = before - after;
-  const Float4 vertex = Abs4(point - spread * spread / (8.0f * safeD));
-  return Max4(Abs4(point), withVertex ? vertex : zero);
+  const Mask withVertex = (maximum | minimum) & (d != zero);
+  const V safeD = withVertex ? d : one;
+  const V spread = before - after;
+  const V vertex = AbsLanes(point - spread * spread / (8.0f * safeD));
+  return MaxLanes(AbsLanes(point), withVertex ? vertex : zero);
 }
 
 } // namespace detail
