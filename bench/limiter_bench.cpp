@@ -8,12 +8,16 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchSimdLevel.h"
 #include "dsp/Limiter.h"
 
 namespace {
 
 using elvarossine::dsp::Limiter;
 using elvarossine::dsp::LimiterSettings;
+
+// Before any benchmark runs (ELVAROSSINE_BENCH_SIMD, see bench/BenchSimdLevel.h).
+const char* const kSimdLabel = elvarossine::bench::ApplyBenchSimdLevel();
 
 constexpr double kRate = 48000.0;
 constexpr int kChunk = 256;
@@ -53,6 +57,7 @@ void RunLimiter(benchmark::State& state, LimiterSettings settings, bool meterTru
   }
   const double seconds = static_cast<double>(kChunk * kChunks) / kRate;
   state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(kSimdLabel);
 }
 
 void LimiterTruePeakHiQuality(benchmark::State& state)
@@ -99,6 +104,7 @@ void TruePeakEstimateStereo(benchmark::State& state)
     benchmark::DoNotOptimize(sink);
   }
   state.counters["x_realtime"] = benchmark::Counter(4096.0 / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(kSimdLabel);
 }
 
 } // namespace

@@ -4,38 +4,30 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
 
+#include "bench/BenchSimdLevel.h"
+#include "bench/BusySignal.h"
+#include "dsp/RealFft.h"
 #include "dsp/SmootherEngine.h"
+#include "dsp/SmootherMath.h"
 
 namespace {
 
 using elvarossine::dsp::SmootherEngine;
 using elvarossine::dsp::SmootherSettings;
 
+std::vector<double> BusySignal(std::size_t n, unsigned seed) {
+  return elvarossine::bench::BusySignal(n, seed, 48000.0);
+}
+
+// Before any benchmark runs (ELVAROSSINE_BENCH_SIMD, see bench/BenchSimdLevel.h).
+const char* const kSimdLabel = elvarossine::bench::ApplyBenchSimdLevel();
+
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 constexpr std::size_t kSeconds = 4;
-
-std::vector<double> BusySignal(std::size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> white(0.0, 0.05);
-  std::vector<double> x(n);
-  double b0 = 0, b1 = 0, b2 = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double w = white(rng);
-    b0 = 0.99765 * b0 + w * 0.0990460;
-    b1 = 0.96300 * b1 + w * 0.2965164;
-    b2 = 0.57000 * b2 + w * 1.0526913;
-    const double t = static_cast<double>(i) / kRate;
-    x[i] = b0 + b1 + b2 + w * 0.1848 + 0.2 * std::sin(2 * M_PI * 440.0 * t) +
-           0.1 * std::sin(2 * M_PI * 3150.0 * t) + 0.05 * std::sin(2 * M_PI * 9000.0 * t);
-  }
-  return x;
-}
 
 SmootherSettings BusySettings() {
   SmootherSettings s;
@@ -74,6 +66,7 @@ void BM_SmootherStereo48k(benchmark::State& state) {
   state.counters["x_realtime"] =
       benchmark::Counter(static_cast<double>(frames) / kRate, benchmark::Counter::kIsRate);
   state.counters["designed"] = engine->IsKernelIdentity() ? 0.0 : 1.0;
+  state.SetLabel(kSimdLabel);
 }
 
 BENCHMARK(BM_SmootherStereo48k)->MinTime(2.0);
@@ -82,7 +75,15 @@ BENCHMARK(BM_SmootherStereo48k)->MinTime(2.0);
 
 namespace {
 
-// The heavy steps of one hop on their own, on an engine warmed up with the busy input.
+// The heavy steps of one hop on their own, on an engine warmed up with the busy input. Each
+// runs once per hop of 128 samples, so its multiple of real time is how much faster than
+// the audio it would keep up on its own.
+void PerHop(benchmark::State& state) {
+  state.SetLabel(kSimdLabel);
+  state.counters["x_realtime"] = benchmark::Counter(
+      static_cast<double>(elvarossine::dsp::kSmootherHop) / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 std::unique_ptr<SmootherEngine> WarmEngine() {
   auto engine = std::make_unique<SmootherEngine>();
   engine->SetSampleRate(kRate);
@@ -100,6 +101,7 @@ void BM_SmootherAnalyze(benchmark::State& state) {
   for (auto _ : state) {
     engine->Analyze();
   }
+  PerHop(state);
 }
 BENCHMARK(BM_SmootherAnalyze);
 
@@ -108,6 +110,7 @@ void BM_SmootherDetect(benchmark::State& state) {
   for (auto _ : state) {
     engine->Detect();
   }
+  PerHop(state);
 }
 BENCHMARK(BM_SmootherDetect);
 
@@ -116,6 +119,7 @@ void BM_SmootherDesignKernel(benchmark::State& state) {
   for (auto _ : state) {
     engine->DesignKernel();
   }
+  PerHop(state);
 }
 BENCHMARK(BM_SmootherDesignKernel);
 
@@ -124,7 +128,78 @@ void BM_SmootherInstallKernel(benchmark::State& state) {
   for (auto _ : state) {
     engine->InstallKernel();
   }
+  PerHop(state);
 }
 BENCHMARK(BM_SmootherInstallKernel);
+
+}  // namespace
+
+namespace {
+
+// The transcendental steps over a whole long spectrum, as Analyze and InstallKernel run them.
+void BM_PowerToDb(benchmark::State& state) {
+  std::vector<float> re(elvarossine::dsp::kSmootherLongBins), im(re.size()), out(re.size());
+  for (std::size_t k = 0; k < re.size(); ++k) {
+    re[k] = 0.001f * static_cast<float>(k % 97) - 0.03f;
+    im[k] = 0.002f * static_cast<float>(k % 31) + 1e-6f;
+  }
+  for (auto _ : state) {
+    elvarossine::dsp::PowerToDb(re.data(), im.data(), 1.0f / 768.0f, out.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  PerHop(state);
+}
+BENCHMARK(BM_PowerToDb);
+
+void BM_PolarToRect(benchmark::State& state) {
+  std::vector<float> logMag(elvarossine::dsp::kSmootherLongBins), phase(logMag.size()), re(logMag.size()),
+      im(logMag.size());
+  for (std::size_t k = 0; k < logMag.size(); ++k) {
+    logMag[k] = -0.002f * static_cast<float>(k % 113);
+    phase[k] = 0.01f * static_cast<float>(k % 211) - 1.0f;
+  }
+  for (auto _ : state) {
+    elvarossine::dsp::PolarToRect(logMag.data(), phase.data(), re.data(), im.data(), re.size());
+    benchmark::DoNotOptimize(re.data());
+    benchmark::DoNotOptimize(im.data());
+  }
+  PerHop(state);
+}
+BENCHMARK(BM_PolarToRect);
+
+}  // namespace
+
+namespace {
+
+// The transforms on their own: the analysis runs one 2048-point and one 512-point forward
+// transform per hop, the kernel design one forward and two inverse 2048-point transforms.
+void BM_RealFft2048Forward(benchmark::State& state) {
+  auto fft = std::make_unique<elvarossine::dsp::RealFft2048>();
+  std::vector<float> x = std::vector<float>(2048), re(1025), im(1025);
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    x[i] = static_cast<float>(BusySignal(1, static_cast<unsigned>(i))[0]);
+  }
+  for (auto _ : state) {
+    fft->Forward(x.data(), re.data(), im.data());
+    benchmark::DoNotOptimize(re.data());
+  }
+  PerHop(state);
+}
+BENCHMARK(BM_RealFft2048Forward);
+
+void BM_RealFft2048Inverse(benchmark::State& state) {
+  auto fft = std::make_unique<elvarossine::dsp::RealFft2048>();
+  std::vector<float> x(2048), re(1025), im(1025);
+  for (std::size_t k = 0; k < re.size(); ++k) {
+    re[k] = static_cast<float>(k % 17) * 0.1f;
+    im[k] = static_cast<float>(k % 11) * -0.1f;
+  }
+  for (auto _ : state) {
+    fft->Inverse(re.data(), im.data(), x.data());
+    benchmark::DoNotOptimize(x.data());
+  }
+  PerHop(state);
+}
+BENCHMARK(BM_RealFft2048Inverse);
 
 }  // namespace

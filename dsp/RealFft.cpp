@@ -11,8 +11,7 @@ namespace {
 // One stage of the complex transform for half-sizes of at least 8: the
 // butterflies of a stage are independent, so eight run side by side, each with
 // exactly the operations of the scalar butterfly.
-ELV_SIMD_CLONES
-void ButterflyStageWide(float* re, float* im, const float* wr, const float* wi, std::size_t m,
+ELV_SIMD_BODY void ButterflyStageWideBody(float* re, float* im, const float* wr, const float* wi, std::size_t m,
                         std::size_t c, float s) {
   using V = Lanes<8>::Vec;
   for (std::size_t g = 0; g < m; g += 2 * c) {
@@ -36,12 +35,13 @@ void ButterflyStageWide(float* re, float* im, const float* wr, const float* wi, 
     }
   }
 }
+ELV_SIMD_FUNCTION(void, ButterflyStageWide, (float* re, float* im, const float* wr, const float* wi, std::size_t m, std::size_t c, float s),
+                  (re, im, wr, wi, m, c, s))
 
 // Two consecutive stages (half-sizes c and 2c) in one pass: the four elements
 // g+i, g+i+c, g+i+2c, g+i+3c pass through the stage-c butterflies, then the
 // stage-2c ones, exactly as in two separate passes.
-ELV_SIMD_CLONES
-void ButterflyStagePair(float* re, float* im, const float* stageCos, const float* stageSin,
+ELV_SIMD_BODY void ButterflyStagePairBody(float* re, float* im, const float* stageCos, const float* stageSin,
                         std::size_t m, std::size_t c, float s) {
   using V = Lanes<8>::Vec;
   const float* w1r = stageCos + (c - 1);
@@ -95,6 +95,8 @@ void ButterflyStagePair(float* re, float* im, const float* stageCos, const float
     }
   }
 }
+ELV_SIMD_FUNCTION(void, ButterflyStagePair, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m, std::size_t c, float s),
+                  (re, im, stageCos, stageSin, m, c, s))
 
 // The three stages with half-sizes 1, 2 and 4 on blocks of 16 elements, kept in
 // registers: each butterfly gathers its a and b lanes by a permutation, then does
@@ -113,8 +115,7 @@ struct NarrowStage {
   }
 };
 
-ELV_SIMD_CLONES
-void FirstThreeStages(float* re, float* im, const float* stageCos, const float* stageSin,
+ELV_SIMD_BODY void FirstThreeStagesBody(float* re, float* im, const float* stageCos, const float* stageSin,
                       std::size_t m, float s) {
   using V = Lanes<8>::Vec;
   // Stage c uses the twiddles at stageCos[c - 1 ...]; lanes repeat them per group.
@@ -169,21 +170,51 @@ void FirstThreeStages(float* re, float* im, const float* stageCos, const float* 
     StoreLanes<8>(im + b + 8, ELV_SHUFFLE2(pIm, qIm, 4, 5, 6, 7, 12, 13, 14, 15));
   }
 }
+ELV_SIMD_FUNCTION(void, FirstThreeStages, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m, float s),
+                  (re, im, stageCos, stageSin, m, s))
 
-// The split into the spectrum of the real signal, bins 1 ... m-1: lanes hold
-// consecutive bins k (A = Z[k]) with the mirrored Z[m-k] reversed into place.
-ELV_SIMD_CLONES
-void SplitForward(const float* zRe, const float* zIm, const float* cosT, const float* sinT,
-                  std::size_t m, float* outRe, float* outIm) {
+// Eight butterflies i = p ... p+7 of the last stage (half-size c, twiddle step 1): a = work[i],
+// b = work[i + c], t = w b; lo = a + t (element i), hi = a - t (element i + c).
+inline __attribute__((always_inline)) void LastStageButterflies(const float* re, const float* im, const float* wr,
+                                                                const float* wi, std::size_t c, std::size_t p, float s,
+                                                                Lanes<8>::Vec& loRe, Lanes<8>::Vec& loIm,
+                                                                Lanes<8>::Vec& hiRe, Lanes<8>::Vec& hiIm) {
   using V = Lanes<8>::Vec;
-  std::size_t k = 1;
-  for (; k + 8 <= m; k += 8) {
-    const V aRe = LoadLanes<8>(zRe + k);
-    const V aIm = LoadLanes<8>(zIm + k);
-    const V mirRe = LoadLanes<8>(zRe + m - k - 7);
-    const V mirIm = LoadLanes<8>(zIm + m - k - 7);
-    const V bRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
-    const V bIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+  const V wRe = LoadLanes<8>(wr + p);
+  const V wIm = s * LoadLanes<8>(wi + p);
+  const V xRe = LoadLanes<8>(re + c + p);
+  const V xIm = LoadLanes<8>(im + c + p);
+  const V tRe = wRe * xRe - wIm * xIm;
+  const V tIm = wRe * xIm + wIm * xRe;
+  const V yRe = LoadLanes<8>(re + p);
+  const V yIm = LoadLanes<8>(im + p);
+  hiRe = yRe - tRe;
+  hiIm = yIm - tIm;
+  loRe = yRe + tRe;
+  loIm = yIm + tIm;
+}
+
+// The last stage (half-size c = m/2) fused with the split, for bins 1 ... m-1 except c. The
+// last stage's butterfly i gives Z[i] (lo) and Z[i + c] (hi). Butterfly blocks P = [k, k+8)
+// and Q = [c-k-7, c-k+1) together hold every Z that the bins k ... k+7, their mirrors
+// m-k-7 ... m-k, c+k ... c+k+7 and c-k-7 ... c-k need, so each butterfly is computed once
+// (the middle block twice, with the same values) and the stage never goes back to memory.
+// Each bin's split is the usual one: with A = Z[k], B = Z[m-k], c = cos[k], s = sin[k],
+// g = (A.im + B.im)/2, h = -(A.re - B.re)/2, X[k] = ((A.re + B.re)/2 + c g - s h,
+// (A.im - B.im)/2 + c h + s g), lanes holding consecutive bins.
+struct SplitLanes {
+  using V = Lanes<8>::Vec;
+
+  static inline __attribute__((always_inline)) V Reverse(const V& v) { return ELV_SHUFFLE2(v, v, 7, 6, 5, 4, 3, 2, 1, 0); }
+
+  static inline __attribute__((always_inline)) void Butterflies(const float* re, const float* im, const float* wr,
+                                                                const float* wi, std::size_t c, std::size_t p, V& loRe,
+                                                                V& loIm, V& hiRe, V& hiIm) {
+    LastStageButterflies(re, im, wr, wi, c, p, 1.0f, loRe, loIm, hiRe, hiIm);
+  }
+
+  static inline __attribute__((always_inline)) void Split(const V& aRe, const V& aIm, const V& bRe, const V& bIm, const float* cosT,
+                                      const float* sinT, std::size_t k, float* outRe, float* outIm) {
     const V c = LoadLanes<8>(cosT + k);
     const V s = LoadLanes<8>(sinT + k);
     const V g = (aIm + bIm) * 0.5f;
@@ -191,23 +222,35 @@ void SplitForward(const float* zRe, const float* zIm, const float* cosT, const f
     StoreLanes<8>(outRe + k, (aRe + bRe) * 0.5f + c * g - s * h);
     StoreLanes<8>(outIm + k, (aIm - bIm) * 0.5f + c * h + s * g);
   }
-  for (; k < m; ++k) {
-    const float aRe = zRe[k];
-    const float aIm = zIm[k];
-    const float bRe = zRe[m - k];
-    const float bIm = zIm[m - k];
-    const float c = cosT[k];
-    const float s = sinT[k];
-    const float g = (aIm + bIm) * 0.5f;
-    const float h = (aRe - bRe) * -0.5f;
-    outRe[k] = (aRe + bRe) * 0.5f + c * g - s * h;
-    outIm[k] = (aIm - bIm) * 0.5f + c * h + s * g;
+};
+
+ELV_SIMD_BODY void LastStageSplitForwardBody(const float* re, const float* im, const float* wr, const float* wi,
+                                             const float* cosT, const float* sinT, std::size_t m, float* outRe,
+                                             float* outIm) {
+  using V = SplitLanes::V;
+  const std::size_t c = m / 2;
+  for (std::size_t k = 1; k < c / 2; k += 8) {
+    const std::size_t q = c - k - 7;
+    V pLoRe, pLoIm, pHiRe, pHiIm, qLoRe, qLoIm, qHiRe, qHiIm;
+    SplitLanes::Butterflies(re, im, wr, wi, c, k, pLoRe, pLoIm, pHiRe, pHiIm);
+    SplitLanes::Butterflies(re, im, wr, wi, c, q, qLoRe, qLoIm, qHiRe, qHiIm);
+    SplitLanes::Split(pLoRe, pLoIm, SplitLanes::Reverse(qHiRe), SplitLanes::Reverse(qHiIm), cosT, sinT, k, outRe,
+                      outIm);
+    SplitLanes::Split(qHiRe, qHiIm, SplitLanes::Reverse(pLoRe), SplitLanes::Reverse(pLoIm), cosT, sinT, m - k - 7,
+                      outRe, outIm);
+    SplitLanes::Split(pHiRe, pHiIm, SplitLanes::Reverse(qLoRe), SplitLanes::Reverse(qLoIm), cosT, sinT, c + k,
+                      outRe, outIm);
+    SplitLanes::Split(qLoRe, qLoIm, SplitLanes::Reverse(pHiRe), SplitLanes::Reverse(pHiIm), cosT, sinT, q, outRe,
+                      outIm);
   }
 }
+ELV_SIMD_FUNCTION(void, LastStageSplitForward,
+                  (const float* re, const float* im, const float* wr, const float* wi, const float* cosT,
+                   const float* sinT, std::size_t m, float* outRe, float* outIm),
+                  (re, im, wr, wi, cosT, sinT, m, outRe, outIm))
 
 // The inverse's merge of bins i and m-i for i = 1 ... m-1, in natural order.
-ELV_SIMD_CLONES
-void MergeInverse(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
+ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
                   std::size_t m, float* outRe, float* outIm) {
   using V = Lanes<8>::Vec;
   std::size_t i = 1;
@@ -238,18 +281,34 @@ void MergeInverse(const float* inRe, const float* inIm, const float* cosT, const
     outIm[i] = c * l - s * n + (pIm - qIm) * 0.5f;
   }
 }
+ELV_SIMD_FUNCTION(void, MergeInverse, (const float* inRe, const float* inIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
+                  (inRe, inIm, cosT, sinT, m, outRe, outIm))
 
-// output[2j] = re[j] * scale, output[2j+1] = im[j] * scale.
-ELV_SIMD_CLONES
-void InterleaveScaled(const float* re, const float* im, float scale, std::size_t m, float* output) {
+// The last stage (half-size m/2, one butterfly per element pair i, i + m/2) fused with the
+// scaled interleaving of the output: the same butterflies, then output[2j] = re[j] * scale
+// and output[2j+1] = im[j] * scale, without writing the stage back to the work array.
+ELV_SIMD_BODY void LastStageInterleaveScaledBody(const float* re, const float* im, const float* wr,
+                                                 const float* wi, std::size_t m, float s, float scale,
+                                                 float* output) {
   using V = Lanes<8>::Vec;
-  for (std::size_t j = 0; j < m; j += 8) {
-    const V r = LoadLanes<8>(re + j) * scale;
-    const V q = LoadLanes<8>(im + j) * scale;
-    StoreLanes<8>(output + 2 * j, ELV_SHUFFLE2(r, q, 0, 8, 1, 9, 2, 10, 3, 11));
-    StoreLanes<8>(output + 2 * j + 8, ELV_SHUFFLE2(r, q, 4, 12, 5, 13, 6, 14, 7, 15));
+  const std::size_t c = m / 2;
+  for (std::size_t i = 0; i < c; i += 8) {
+    V lo[2], hi[2];
+    LastStageButterflies(re, im, wr, wi, c, i, s, lo[0], lo[1], hi[0], hi[1]);
+    const V loRe = lo[0] * scale;
+    const V loIm = lo[1] * scale;
+    const V hiRe = hi[0] * scale;
+    const V hiIm = hi[1] * scale;
+    StoreLanes<8>(output + 2 * i, ELV_SHUFFLE2(loRe, loIm, 0, 8, 1, 9, 2, 10, 3, 11));
+    StoreLanes<8>(output + 2 * i + 8, ELV_SHUFFLE2(loRe, loIm, 4, 12, 5, 13, 6, 14, 7, 15));
+    StoreLanes<8>(output + 2 * (c + i), ELV_SHUFFLE2(hiRe, hiIm, 0, 8, 1, 9, 2, 10, 3, 11));
+    StoreLanes<8>(output + 2 * (c + i) + 8, ELV_SHUFFLE2(hiRe, hiIm, 4, 12, 5, 13, 6, 14, 7, 15));
   }
 }
+ELV_SIMD_FUNCTION(void, LastStageInterleaveScaled,
+                  (const float* re, const float* im, const float* wr, const float* wi, std::size_t m,
+                   float s, float scale, float* output),
+                  (re, im, wr, wi, m, s, scale, output))
 
 // The bit-reversal reordering fused with the first three stages. The work
 // array's groups of eight (g = 8u ... 8u+7) are the butterfly groups of those
@@ -301,10 +360,10 @@ struct Transposed8 {
 // interleaved: source holds complex values as (re, im) float pairs (the real
 // input of Forward); otherwise sourceRe and sourceIm are separate arrays.
 template <bool kInterleaved>
-ELV_SIMD_CLONES void ReorderAndFirstThreeStages(const float* sourceRe, const float* sourceIm,
-                                                const std::uint64_t* bitReverse, std::size_t m,
-                                                const float* stageCos, const float* stageSin,
-                                                float s, float* re, float* im) {
+inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const float* sourceRe, const float* sourceIm,
+                                              const std::uint64_t* bitReverse, std::size_t m,
+                                              const float* stageCos, const float* stageSin,
+                                              float s, float* re, float* im) {
   using V = Lanes<8>::Vec;
   constexpr std::size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const std::size_t eighth = m / 8;
@@ -313,8 +372,10 @@ ELV_SIMD_CLONES void ReorderAndFirstThreeStages(const float* sourceRe, const flo
   const float w2i[2] = {s * stageSin[1], s * stageSin[2]};
   const float w4r[4] = {stageCos[3], stageCos[4], stageCos[5], stageCos[6]};
   const float w4i[4] = {s * stageSin[3], s * stageSin[4], s * stageSin[5], s * stageSin[6]};
+  // The loops over the eight vectors are unrolled so that the vectors stay in registers.
   for (std::size_t r0 = 0; r0 < eighth; r0 += 8) {
     V xr[8], xi[8];
+    #pragma GCC unroll 8
     for (std::size_t t = 0; t < 8; ++t) {
       const std::size_t at = kRev3[t] * eighth + r0;
       if constexpr (kInterleaved) {
@@ -327,19 +388,24 @@ ELV_SIMD_CLONES void ReorderAndFirstThreeStages(const float* sourceRe, const flo
         xi[t] = LoadLanes<8>(sourceIm + at);
       }
     }
+    #pragma GCC unroll 8
     for (std::size_t t = 0; t < 8; t += 2) {
       Transposed8::Butterfly(xr[t], xi[t], xr[t + 1], xi[t + 1], w1r, w1i);
     }
+    #pragma GCC unroll 8
     for (std::size_t g = 0; g < 8; g += 4) {
+      #pragma GCC unroll 8
       for (std::size_t i = 0; i < 2; ++i) {
         Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
       }
     }
+    #pragma GCC unroll 8
     for (std::size_t i = 0; i < 4; ++i) {
       Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
     }
     Transposed8::Transpose(xr);
     Transposed8::Transpose(xi);
+    #pragma GCC unroll 8
     for (std::size_t j = 0; j < 8; ++j) {
       const std::size_t group = static_cast<std::size_t>(bitReverse[8 * (r0 + j)]);
       StoreLanes<8>(re + 8 * group, xr[j]);
@@ -347,6 +413,31 @@ ELV_SIMD_CLONES void ReorderAndFirstThreeStages(const float* sourceRe, const flo
     }
   }
 }
+
+ELV_SIMD_BODY void ReorderInterleavedBody(const float* source, const std::uint64_t* bitReverse,
+                                          std::size_t m, const float* stageCos,
+                                          const float* stageSin, float s, float* re, float* im) {
+  ReorderAndFirstThreeStages<true>(source, nullptr, bitReverse, m, stageCos, stageSin, s, re, im);
+}
+
+ELV_SIMD_FUNCTION(void, ReorderInterleaved,
+                  (const float* source, const std::uint64_t* bitReverse, std::size_t m,
+                   const float* stageCos, const float* stageSin, float s, float* re, float* im),
+                  (source, bitReverse, m, stageCos, stageSin, s, re, im))
+
+ELV_SIMD_BODY void ReorderSplitBody(const float* sourceRe, const float* sourceIm,
+                                    const std::uint64_t* bitReverse, std::size_t m,
+                                    const float* stageCos, const float* stageSin, float s,
+                                    float* re, float* im) {
+  ReorderAndFirstThreeStages<false>(sourceRe, sourceIm, bitReverse, m, stageCos, stageSin, s, re,
+                                    im);
+}
+
+ELV_SIMD_FUNCTION(void, ReorderSplit,
+                  (const float* sourceRe, const float* sourceIm, const std::uint64_t* bitReverse,
+                   std::size_t m, const float* stageCos, const float* stageSin, float s, float* re,
+                   float* im),
+                  (sourceRe, sourceIm, bitReverse, m, stageCos, stageSin, s, re, im))
 
 constexpr std::size_t Log2Of(std::size_t n) {
   std::size_t bits = 0;
@@ -396,30 +487,52 @@ void RealFftBase<N>::Transform(bool inverse) {
 
 template <std::size_t N>
 void RealFftBase<N>::LaterStages(float s) {
-  float* re = mWorkRe.data();
-  float* im = mWorkIm.data();
+  const std::size_t c = StagesBeforeLast(s);
+  if (c < kHalf) {
+    ButterflyStageWide(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + (c - 1),
+                       mStageSin.data() + (c - 1), kHalf, c, s);
+  }
+}
+
+template <std::size_t N>
+std::size_t RealFftBase<N>::StagesBeforeLast(float s) {
   std::size_t c = 8;
   for (; 2 * c < kHalf; c *= 4) {
-    ButterflyStagePair(re, im, mStageCos.data(), mStageSin.data(), kHalf, c, s);
+    ButterflyStagePair(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), mStageSin.data(), kHalf, c, s);
   }
-  if (c < kHalf) {
-    ButterflyStageWide(re, im, mStageCos.data() + (c - 1), mStageSin.data() + (c - 1), kHalf, c, s);
-  }
+  return c;
 }
 
 template <std::size_t N>
 void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
   static_assert(kHalf % 64 == 0, "the reordering works on eight groups of eight");
-  ReorderAndFirstThreeStages<true>(input, nullptr, mBitReverse.data(), kHalf, mStageCos.data(),
+  ReorderInterleaved(input, mBitReverse.data(), kHalf, mStageCos.data(),
                                    mStageSin.data(), 1.0f, mWorkRe.data(), mWorkIm.data());
-  LaterStages(1.0f);
-  const float* zRe = mWorkRe.data();
-  const float* zIm = mWorkIm.data();
-  outRe[0] = zRe[0] + zIm[0];
-  outIm[0] = 0.0f;
-  outRe[kHalf] = zRe[0] - zIm[0];
-  outIm[kHalf] = 0.0f;
-  SplitForward(zRe, zIm, mCos.data(), mSin.data(), kHalf, outRe, outIm);
+  // The stages from half-size 8 on; the last one is a single stage (for both sizes), done
+  // together with the split except for its butterfly 0, which gives Z[0] and Z[M/2].
+  const std::size_t c = StagesBeforeLast(1.0f);
+  static_assert(kHalf == 1024 || kHalf == 256, "the last stage of the forward transform is a single one");
+  const float* wr = mStageCos.data() + (c - 1);
+  const float* wi = mStageSin.data() + (c - 1);
+  LastStageSplitForward(mWorkRe.data(), mWorkIm.data(), wr, wi, mCos.data(), mSin.data(), kHalf, outRe, outIm);
+  {
+    const float* re = mWorkRe.data();
+    const float* im = mWorkIm.data();
+    const float wRe = wr[0];
+    const float wIm = 1.0f * wi[0];
+    const float tRe = wRe * re[c] - wIm * im[c];
+    const float tIm = wRe * im[c] + wIm * re[c];
+    const float z0Re = re[0] + tRe, z0Im = im[0] + tIm;  // Z[0]
+    const float zcRe = re[0] - tRe, zcIm = im[0] - tIm;  // Z[M/2], its own mirror
+    outRe[0] = z0Re + z0Im;
+    outIm[0] = 0.0f;
+    outRe[kHalf] = z0Re - z0Im;
+    outIm[kHalf] = 0.0f;
+    const float g = (zcIm + zcIm) * 0.5f;
+    const float h = (zcRe - zcRe) * -0.5f;
+    outRe[c] = (zcRe + zcRe) * 0.5f + mCos[c] * g - mSin[c] * h;
+    outIm[c] = (zcIm - zcIm) * 0.5f + mCos[c] * h + mSin[c] * g;
+  }
 }
 
 void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
@@ -438,12 +551,16 @@ void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
     mergedIm[0] = c * l - s * n + (0.0f - 0.0f) * 0.5f;
   }
   MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
-  ReorderAndFirstThreeStages<false>(mergedRe, mergedIm, mBitReverse.data(), kHalf,
+  ReorderSplit(mergedRe, mergedIm, mBitReverse.data(), kHalf,
                                     mStageCos.data(), mStageSin.data(), -1.0f, mWorkRe.data(),
                                     mWorkIm.data());
-  LaterStages(-1.0f);
-  static_assert(kHalf % 8 == 0);
-  InterleaveScaled(mWorkRe.data(), mWorkIm.data(), 1.0f / static_cast<float>(kHalf), kHalf, output);
+  // The stages from half-size 8 on; with 1024 points the last one is a single stage, done
+  // together with the scaled interleaving of the output.
+  const std::size_t c = StagesBeforeLast(-1.0f);
+  static_assert(kHalf == 1024, "the last stage of the inverse is a single one");
+  LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + (c - 1),
+                            mStageSin.data() + (c - 1), kHalf, -1.0f, 1.0f / static_cast<float>(kHalf),
+                            output);
 }
 
 template class RealFftBase<2048>;

@@ -37,6 +37,9 @@ protected:
 
   // The stages from half-size 8 on (s = +1 forward, -1 inverse).
   void LaterStages(float s);
+  // The same but a last single stage; returns the half-size at which it stopped (M when the
+  // pairs of stages reached the end).
+  std::size_t StagesBeforeLast(float s);
 
   std::array<std::uint64_t, kHalf> mBitReverse{};
   std::array<float, kHalf> mCos{};  // cos(-2 pi j / N)

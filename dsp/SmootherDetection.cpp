@@ -18,8 +18,7 @@ constexpr float kMaxTargetDb = 20.0f;
 constexpr float kSilentAttenuation = 0.000001f;
 
 // out[i] = a[i] * b[i].
-ELV_SIMD_CLONES
-void Multiply(const float* a, const float* b, std::size_t count, float* out) {
+ELV_SIMD_BODY void MultiplyBody(const float* a, const float* b, std::size_t count, float* out) {
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     StoreLanes<8>(out + i, LoadLanes<8>(a + i) * LoadLanes<8>(b + i));
@@ -28,6 +27,8 @@ void Multiply(const float* a, const float* b, std::size_t count, float* out) {
     out[i] = a[i] * b[i];
   }
 }
+ELV_SIMD_FUNCTION(void, Multiply, (const float* a, const float* b, std::size_t count, float* out),
+                  (a, b, count, out))
 
 // out[i] = ring[(start + i) mod ringSize] * window[i]: the ring in time order, windowed.
 void WindowFromRing(const float* ring, std::size_t ringSize, std::size_t start,
@@ -50,75 +51,119 @@ float PeakAt(const float* level, std::size_t bins, std::size_t radius, std::size
 
 // peak[k] = the largest level within radius of k (clipped at the ends); eight
 // bins side by side where the window needs no clipping.
-ELV_SIMD_CLONES
-void PeakFilter(const float* level, std::size_t bins, std::size_t radius, float* peak) {
-  using V = Lanes<8>::Vec;
+ELV_SIMD_BODY void PeakFilterBody(const float* level, std::size_t bins, std::size_t radius, float* peak) {
+  // As wide as the registers: the baseline's comparisons and selections of wider vectors
+  // would go lane by lane.
+  constexpr std::size_t L = kLevel >= SimdLevel::kAvx ? 8 : 4;
+  using V = typename Lanes<L>::Vec;
   std::size_t k = 0;
   for (; k < radius; ++k) {
     peak[k] = PeakAt(level, bins, radius, k);
   }
-  for (; k + 8 + radius <= bins; k += 8) {
-    V best = LoadLanes<8>(level + k - radius);
+  for (; k + L + radius <= bins; k += L) {
+    V best = LoadLanes<L>(level + k - radius);
     for (std::size_t j = 1; j <= 2 * radius; ++j) {
-      const V next = LoadLanes<8>(level + k - radius + j);
+      const V next = LoadLanes<L>(level + k - radius + j);
       best = best < next ? next : best;
     }
-    StoreLanes<8>(peak + k, best);
+    StoreLanes<L>(peak + k, best);
   }
   for (; k < bins; ++k) {
     peak[k] = PeakAt(level, bins, radius, k);
   }
 }
+ELV_SIMD_FUNCTION(void, PeakFilter, (const float* level, std::size_t bins, std::size_t radius, float* peak),
+                  (level, bins, radius, peak))
 
-// prefix[0] = 0; prefix[k+1] = prefix[k] + the largest level within radius of k.
-void PeakPrefixSums(const float* level, std::size_t bins, std::size_t radius, float* scratch,
-                    float* prefix) {
-  PeakFilter(level, bins, radius, scratch);
-  float sum = 0.0f;
-  prefix[0] = sum;
-  for (std::size_t k = 0; k < bins; ++k) {
-    sum += scratch[k];
-    prefix[k + 1] = sum;
+// prefix[0] = 0; prefix[k+1] = prefix[k] + peak[k], for the long and the short grid. Each
+// sum is one serial chain of additions; both advance in the same loop so that the short
+// chain runs in the shadow of the long one.
+void PrefixSums(const float* longPeak, float* longPrefix, const float* shortPeak, float* shortPrefix) {
+  float longSum = 0.0f;
+  float shortSum = 0.0f;
+  longPrefix[0] = longSum;
+  shortPrefix[0] = shortSum;
+  std::size_t k = 0;
+  for (; k < kSmootherShortBins; ++k) {
+    longSum += longPeak[k];
+    shortSum += shortPeak[k];
+    longPrefix[k + 1] = longSum;
+    shortPrefix[k + 1] = shortSum;
+  }
+  for (; k < kSmootherLongBins; ++k) {
+    longSum += longPeak[k];
+    longPrefix[k + 1] = longSum;
   }
 }
 
 // prominence[i] = level[i] - reference, the reference being the larger of the
 // mean prefix-summed levels of the left and right parts (an empty part counts
 // as -1e9; with both parts empty the bin's own level, so the prominence is 0).
-// The sums of the parts first (sums: scratch of 2N floats), then eight bins side
-// by side, each divided exactly as the scalar division.
+// Eight bins side by side, each divided exactly as the scalar division.
+struct RangeView {
+  const std::int32_t* leftBegin;
+  const std::int32_t* leftEnd;
+  const std::int32_t* rightBegin;
+  const std::int32_t* rightEnd;
+  const float* leftCount;
+  const float* rightCount;
+  std::size_t bins;
+};
+
 template <std::size_t N>
-ELV_SIMD_CLONES void Prominence(const NeighbourRanges<N>& ranges, const NeighbourCounts<N>& counts,
-                                const float* prefix, const float* level, float* sums,
-                                float* prominence) {
-  using V = Lanes<8>::Vec;
-  float* leftSums = sums;
-  float* rightSums = sums + N;
-  for (std::size_t i = 0; i < N; ++i) {
-    leftSums[i] = prefix[ranges.leftEnd[i]] - prefix[ranges.leftBegin[i]];
-    rightSums[i] = prefix[ranges.rightEnd[i]] - prefix[ranges.rightBegin[i]];
-  }
-  std::size_t i = 0;
-  for (; i + 8 <= N; i += 8) {
-    const V leftCount = LoadLanes<8>(counts.left.data() + i);
-    const V rightCount = LoadLanes<8>(counts.right.data() + i);
-    const V own = LoadLanes<8>(level + i);
-    const V empty = V{} + kEmptySideMean;
-    const V left = leftCount > 0.0f ? LoadLanes<8>(leftSums + i) / leftCount : empty;
-    const V right = rightCount > 0.0f ? LoadLanes<8>(rightSums + i) / rightCount : empty;
-    V reference = left < right ? right : left;
-    reference = ((leftCount > 0.0f) | (rightCount > 0.0f)) ? reference : own;
-    StoreLanes<8>(prominence + i, own - reference);
-  }
-  for (; i < N; ++i) {
-    const float leftCount = counts.left[i];
-    const float rightCount = counts.right[i];
-    const float left = leftCount > 0.0f ? leftSums[i] / leftCount : kEmptySideMean;
-    const float right = rightCount > 0.0f ? rightSums[i] / rightCount : kEmptySideMean;
+RangeView ViewOf(const NeighbourTable<N>& table) {
+  return {table.leftBegin.data(), table.leftEnd.data(), table.rightBegin.data(), table.rightEnd.data(),
+          table.left.data(),      table.right.data(),   N};
+}
+
+using Vec8 = Lanes<8>::Vec;
+
+// The prominence of eight bins from the sums of their two parts.
+inline __attribute__((always_inline)) void ProminenceEight(const RangeView& r, std::size_t i, Vec8 leftSum,
+                                                           Vec8 rightSum, const float* level,
+                                                           float* prominence) {
+  const Vec8 leftCount = LoadLanes<8>(r.leftCount + i);
+  const Vec8 rightCount = LoadLanes<8>(r.rightCount + i);
+  const Vec8 own = LoadLanes<8>(level + i);
+  const Vec8 empty = Vec8{} + kEmptySideMean;
+  const Vec8 left = leftCount > 0.0f ? leftSum / leftCount : empty;
+  const Vec8 right = rightCount > 0.0f ? rightSum / rightCount : empty;
+  Vec8 reference = left < right ? right : left;
+  reference = ((leftCount > 0.0f) | (rightCount > 0.0f)) ? reference : own;
+  StoreLanes<8>(prominence + i, own - reference);
+}
+
+void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix, const float* level,
+                    float* prominence) {
+  for (; i < r.bins; ++i) {
+    const float leftCount = r.leftCount[i];
+    const float rightCount = r.rightCount[i];
+    const float leftSum = prefix[r.leftEnd[i]] - prefix[r.leftBegin[i]];
+    const float rightSum = prefix[r.rightEnd[i]] - prefix[r.rightBegin[i]];
+    const float left = leftCount > 0.0f ? leftSum / leftCount : kEmptySideMean;
+    const float right = rightCount > 0.0f ? rightSum / rightCount : kEmptySideMean;
     const float reference = leftCount > 0.0f || rightCount > 0.0f ? std::max(left, right) : level[i];
     prominence[i] = level[i] - reference;
   }
 }
+
+ELV_SIMD_BODY void ProminenceBody(const RangeView& r, const float* prefix, const float* level,
+                                  float* prominence) {
+  std::size_t i = 0;
+  for (; i + 8 <= r.bins; i += 8) {
+    Vec8 leftSum, rightSum;
+    for (std::size_t lane = 0; lane < 8; ++lane) {
+      leftSum[lane] = prefix[r.leftEnd[i + lane]] - prefix[r.leftBegin[i + lane]];
+      rightSum[lane] = prefix[r.rightEnd[i + lane]] - prefix[r.rightBegin[i + lane]];
+    }
+    ProminenceEight(r, i, leftSum, rightSum, level, prominence);
+  }
+  ProminenceTail(r, i, prefix, level, prominence);
+}
+
+ELV_SIMD_FUNCTION(void, Prominence,
+                  (const RangeView& r, const float* prefix, const float* level, float* prominence),
+                  (r, prefix, level, prominence))
 
 struct DetectionStep {
   float* prominence;  // in: the long grid's own prominence; out: after the blend
@@ -157,8 +202,7 @@ inline __attribute__((always_inline)) T DetectBin(T p, T s, T blend, T threshold
   return p;
 }
 
-ELV_SIMD_CLONES
-float BlendAndSmooth(const DetectionStep& d, std::size_t bins) {
+ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& d, std::size_t bins) {
   using V = Lanes<8>::Vec;
   const auto vectorSelect = [](auto mask, V a, V b) { return mask ? a : b; };
   const auto scalarSelect = [](bool mask, float a, float b) { return mask ? a : b; };
@@ -189,6 +233,8 @@ float BlendAndSmooth(const DetectionStep& d, std::size_t bins) {
   }
   return level;
 }
+ELV_SIMD_FUNCTION(float, BlendAndSmooth, (const DetectionStep& d, std::size_t bins),
+                  (d, bins))
 
 }  // namespace
 
@@ -207,12 +253,11 @@ void SmootherEngine::Analyze() {
 }
 
 void SmootherEngine::Detect() {
-  PeakPrefixSums(mLevelDb2048.data(), kSmootherLongBins, 5, mPeakScratch.data(), mLongPrefix.data());
-  PeakPrefixSums(mLevelDb512.data(), kSmootherShortBins, 1, mPeakScratch.data(), mShortPrefix.data());
-  Prominence(mShortRanges, mShortCounts, mShortPrefix.data(), mLevelDb512.data(),
-             mRangeSums.data(), mShortProminence.data());
-  Prominence(mLongRanges, mLongCounts, mLongPrefix.data(), mLevelDb2048.data(), mRangeSums.data(),
-             mProminence.data());
+  PeakFilter(mLevelDb2048.data(), kSmootherLongBins, 5, mPeakScratch.data());
+  PeakFilter(mLevelDb512.data(), kSmootherShortBins, 1, mShortPeakScratch.data());
+  PrefixSums(mPeakScratch.data(), mLongPrefix.data(), mShortPeakScratch.data(), mShortPrefix.data());
+  Prominence(ViewOf(mShortTable), mShortPrefix.data(), mLevelDb512.data(), mShortProminence.data());
+  Prominence(ViewOf(mLongTable), mLongPrefix.data(), mLevelDb2048.data(), mProminence.data());
 
   // The short prominence linearly interpolated onto the long grid: long bin k
   // lies at short position x = k/4, between short bins j = min(floor(x), 255) and j + 1.

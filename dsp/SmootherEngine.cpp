@@ -36,10 +36,14 @@ bool SameSettings(const SmootherSettings& a, const SmootherSettings& b) {
 }
 
 template <std::size_t N>
-void CountRanges(const NeighbourRanges<N>& ranges, NeighbourCounts<N>& counts) {
+void BuildTable(const NeighbourRanges<N>& ranges, NeighbourTable<N>& table) {
   for (std::size_t i = 0; i < N; ++i) {
-    counts.left[i] = static_cast<float>(static_cast<std::int64_t>(ranges.leftEnd[i] - ranges.leftBegin[i]));
-    counts.right[i] =
+    table.leftBegin[i] = static_cast<std::int32_t>(ranges.leftBegin[i]);
+    table.leftEnd[i] = static_cast<std::int32_t>(ranges.leftEnd[i]);
+    table.rightBegin[i] = static_cast<std::int32_t>(ranges.rightBegin[i]);
+    table.rightEnd[i] = static_cast<std::int32_t>(ranges.rightEnd[i]);
+    table.left[i] = static_cast<float>(static_cast<std::int64_t>(ranges.leftEnd[i] - ranges.leftBegin[i]));
+    table.right[i] =
         static_cast<float>(static_cast<std::int64_t>(ranges.rightEnd[i] - ranges.rightBegin[i]));
   }
 }
@@ -207,8 +211,8 @@ void SmootherEngine::BuildNeighbourRanges() {
   const float e = (d + d) * 0.12f;
   BuildRanges(mLongRanges, mSampleRate, 1.0f / static_cast<float>(kSmootherLongSize), d, e, 6);
   BuildRanges(mShortRanges, mSampleRate, 1.0f / static_cast<float>(kSmootherShortSize), d, e, 2);
-  CountRanges(mLongRanges, mLongCounts);
-  CountRanges(mShortRanges, mShortCounts);
+  BuildTable(mLongRanges, mLongTable);
+  BuildTable(mShortRanges, mShortTable);
 }
 
 void SmootherEngine::Reset() {

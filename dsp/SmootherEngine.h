@@ -47,9 +47,14 @@ struct NeighbourRanges {
   std::array<std::uint64_t, N> rightEnd{};
 };
 
-// Sizes of the two parts of each neighbourhood, as floats (0 for an empty part).
+// The same ranges in the form the detection reads them: the indices as 32-bit integers (half
+// the bytes of the 64-bit ones) and the sizes of the two parts as floats (0 for an empty part).
 template <std::size_t N>
-struct NeighbourCounts {
+struct NeighbourTable {
+  std::array<std::int32_t, N> leftBegin{};
+  std::array<std::int32_t, N> leftEnd{};
+  std::array<std::int32_t, N> rightBegin{};
+  std::array<std::int32_t, N> rightEnd{};
   std::array<float, N> left{};
   std::array<float, N> right{};
 };
@@ -152,8 +157,8 @@ private:
   LongArray mReleaseCoef{};
   NeighbourRanges<kSmootherLongBins> mLongRanges;
   NeighbourRanges<kSmootherShortBins> mShortRanges;
-  NeighbourCounts<kSmootherLongBins> mLongCounts;
-  NeighbourCounts<kSmootherShortBins> mShortCounts;
+  NeighbourTable<kSmootherLongBins> mLongTable;
+  NeighbourTable<kSmootherShortBins> mShortTable;
 
   // Signal history. The mono ring holds the last 2048 channel means; mMonoPos is
   // the next write position and so also the oldest sample. Each processed
@@ -183,8 +188,8 @@ private:
   std::array<float, kSmootherShortBins + 1> mShortPrefix{};
   ShortArray mShortProminence{};
   LongArray mShortOnLong{};   // the short prominence interpolated onto the long grid
-  LongArray mPeakScratch{};   // peak-filtered levels before their prefix sums
-  std::array<float, 2 * kSmootherLongBins> mRangeSums{};  // left and right sums per bin
+  LongArray mPeakScratch{};        // peak-filtered levels before their prefix sums
+  ShortArray mShortPeakScratch{};  // the same on the short grid
   LongArray mProminence{};
   LongArray mAttenuation{};
   float mLevel = 0.0f;

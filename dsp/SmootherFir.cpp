@@ -119,80 +119,32 @@ ELV_ALWAYS_INLINE void FirRunPairWith(const float* window, const float* kernelA,
   }
 }
 
+// One version per instruction set (none of them with fused multiply-add, so every
+// version rounds alike): 8 accumulators (6 for the pair) of 16 lanes with AVX-512, of 8
+// with AVX and AVX2, of 4 on the baseline.
+template <SimdLevel kLevel>
+constexpr std::size_t kFirLanes = kLevel >= SimdLevel::kAvx512 ? 16 : kLevel >= SimdLevel::kAvx ? 8 : 4;
+
+ELV_SIMD_BODY void FirRunBody(const float* window, const float* kernel, float* out,
+                              std::size_t count) {
+  FirRunWith<kFirLanes<kLevel>, 8>(window, kernel, out, count);
+}
+
+ELV_SIMD_BODY void FirRunPairBody(const float* window, const float* kernelA, const float* kernelB,
+                                  float* outA, float* outB, std::size_t count) {
+  FirRunPairWith<kFirLanes<kLevel>, kLevel >= SimdLevel::kAvx512 ? 8 : 6>(window, kernelA, kernelB,
+                                                                       outA, outB, count);
+}
+
 }  // namespace
 
-// One version per instruction set, chosen once when the library is loaded. None
-// of these targets has fused multiply-add, so every version rounds alike.
-#if ELV_SIMD_MULTIVERSION
+ELV_SIMD_FUNCTION(void, FirRun, (const float* window, const float* kernel, float* out, std::size_t count),
+                  (window, kernel, out, count))
 
-#if ELV_SIMD_MAX_LEVEL >= 4
-static __attribute__((target("avx512f"))) void FirRunImpl(const float* window,
-                                                          const float* kernel, float* out,
-                                                          std::size_t count) {
-  FirRunWith<16, 8>(window, kernel, out, count);
-}
-static __attribute__((target("avx512f"))) void FirRunPairImpl(const float* window,
-                                                              const float* kernelA,
-                                                              const float* kernelB, float* outA,
-                                                              float* outB, std::size_t count) {
-  FirRunPairWith<16, 8>(window, kernelA, kernelB, outA, outB, count);
-}
-#endif
-#if ELV_SIMD_MAX_LEVEL >= 3
-static __attribute__((target("avx2"))) void FirRunImpl(const float* window, const float* kernel,
-                                                       float* out, std::size_t count) {
-  FirRunWith<8, 8>(window, kernel, out, count);
-}
-static __attribute__((target("avx2"))) void FirRunPairImpl(const float* window,
-                                                           const float* kernelA,
-                                                           const float* kernelB, float* outA,
-                                                           float* outB, std::size_t count) {
-  FirRunPairWith<8, 6>(window, kernelA, kernelB, outA, outB, count);
-}
-#endif
-static __attribute__((target("avx"))) void FirRunImpl(const float* window, const float* kernel,
-                                                      float* out, std::size_t count) {
-  FirRunWith<8, 8>(window, kernel, out, count);
-}
-static __attribute__((target("avx"))) void FirRunPairImpl(const float* window,
-                                                          const float* kernelA,
-                                                          const float* kernelB, float* outA,
-                                                          float* outB, std::size_t count) {
-  FirRunPairWith<8, 6>(window, kernelA, kernelB, outA, outB, count);
-}
-static __attribute__((target("default"))) void FirRunImpl(const float* window,
-                                                          const float* kernel, float* out,
-                                                          std::size_t count) {
-  FirRunWith<4, 8>(window, kernel, out, count);
-}
-static __attribute__((target("default"))) void FirRunPairImpl(const float* window,
-                                                              const float* kernelA,
-                                                              const float* kernelB, float* outA,
-                                                              float* outB, std::size_t count) {
-  FirRunPairWith<4, 6>(window, kernelA, kernelB, outA, outB, count);
-}
-
-void FirRun(const float* window, const float* kernel, float* out, std::size_t count) {
-  FirRunImpl(window, kernel, out, count);
-}
-
-void FirRunPair(const float* window, const float* kernelA, const float* kernelB, float* outA,
-                float* outB, std::size_t count) {
-  FirRunPairImpl(window, kernelA, kernelB, outA, outB, count);
-}
-
-#else
-
-void FirRun(const float* window, const float* kernel, float* out, std::size_t count) {
-  FirRunWith<4, 8>(window, kernel, out, count);
-}
-
-void FirRunPair(const float* window, const float* kernelA, const float* kernelB, float* outA,
-                float* outB, std::size_t count) {
-  FirRunPairWith<4, 6>(window, kernelA, kernelB, outA, outB, count);
-}
-
-#endif
+ELV_SIMD_FUNCTION(void, FirRunPair,
+                  (const float* window, const float* kernelA, const float* kernelB, float* outA,
+                   float* outB, std::size_t count),
+                  (window, kernelA, kernelB, outA, outB, count))
 
 void FirRunBaseline(const float* window, const float* kernel, float* out, std::size_t count) {
   FirRunWith<4, 8>(window, kernel, out, count);

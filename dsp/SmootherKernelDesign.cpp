@@ -40,35 +40,60 @@ inline __attribute__((always_inline)) void SmoothEight(const float* a, long k, f
   StoreLanes<8>(out + k, sum / static_cast<float>((W + 1) * (W + 1)));
 }
 
-ELV_SIMD_CLONES
-void SmoothAcrossBins(const float* a, const std::int32_t* halfWidth, float* out) {
-  long k = 0;
-  while (k < static_cast<long>(kSmootherLongBins)) {
-    const long w = halfWidth[k];
-    bool side = k >= w && k + 7 + w <= kLastBin && (w == 2 || w == 3 || w == 4);
-    for (long lane = 1; side && lane < 8; ++lane) {
-      side = halfWidth[k + lane] == w;
+// True when the eight bins from k on have half width w and their sums need no clamping.
+inline bool EightWithoutClamping(const std::int32_t* halfWidth, long k, long w) {
+  if (k < w || k + 7 + w > kLastBin || !(w == 2 || w == 3 || w == 4)) {
+    return false;
+  }
+  for (long lane = 0; lane < 8; ++lane) {
+    if (halfWidth[k + lane] != w) {
+      return false;
     }
-    if (!side) {
-      out[k] = SmoothBin(a, k, w);
-      ++k;
-      continue;
-    }
-    if (w == 2) {
-      SmoothEight<2>(a, k, out);
-    } else if (w == 3) {
-      SmoothEight<3>(a, k, out);
-    } else {
-      SmoothEight<4>(a, k, out);
-    }
-    k += 8;
+  }
+  return true;
+}
+
+inline __attribute__((always_inline)) void SmoothEightOf(const float* a, long k, long w, float* out) {
+  if (w == 2) {
+    SmoothEight<2>(a, k, out);
+  } else if (w == 3) {
+    SmoothEight<3>(a, k, out);
+  } else {
+    SmoothEight<4>(a, k, out);
   }
 }
 
+ELV_SIMD_BODY void SmoothAcrossBinsBody(const float* a, const std::int32_t* halfWidth, float* out) {
+  long k = 0;
+  while (k < static_cast<long>(kSmootherLongBins)) {
+    const long w = halfWidth[k];
+    if (EightWithoutClamping(halfWidth, k, w)) {
+      SmoothEightOf(a, k, w, out);
+      k += 8;
+      continue;
+    }
+    // Eight bins from k on are cut by a change of the half width or by the top end: the
+    // group of eight that ends on the last bin of this width that needs no clamping, which
+    // recomputes some bins before k to the values they already have.
+    long end = k;
+    while (end - k < 7 && end + 1 + w <= kLastBin && halfWidth[end + 1] == w) {
+      ++end;
+    }
+    if (end > k && EightWithoutClamping(halfWidth, end - 7, w)) {
+      SmoothEightOf(a, end - 7, w, out);
+      k = end + 1;
+      continue;
+    }
+    out[k] = SmoothBin(a, k, w);
+    ++k;
+  }
+}
+ELV_SIMD_FUNCTION(void, SmoothAcrossBins, (const float* a, const std::int32_t* halfWidth, float* out),
+                  (a, halfWidth, out))
+
 // kernel[511 - l] = h[l] for l = 0 ... 511, the last 128 taps multiplied by the
 // taper. Returns whether every tap is finite.
-ELV_SIMD_CLONES
-bool TaperAndReverse(const float* h, const float* taper, float* kernel) {
+ELV_SIMD_BODY bool TaperAndReverseBody(const float* h, const float* taper, float* kernel) {
   using V = Lanes<8>::Vec;
   using M = decltype(V{} < V{});
   M finite = V{} == V{};
@@ -86,10 +111,11 @@ bool TaperAndReverse(const float* h, const float* taper, float* kernel) {
   }
   return all;
 }
+ELV_SIMD_FUNCTION(bool, TaperAndReverse, (const float* h, const float* taper, float* kernel),
+                  (h, taper, kernel))
 
 // out[n] = 2 * in[n].
-ELV_SIMD_CLONES
-void Double(const float* in, std::size_t count, float* out) {
+ELV_SIMD_BODY void DoubleBody(const float* in, std::size_t count, float* out) {
   std::size_t n = 0;
   for (; n + 8 <= count; n += 8) {
     StoreLanes<8>(out + n, 2.0f * LoadLanes<8>(in + n));
@@ -98,10 +124,11 @@ void Double(const float* in, std::size_t count, float* out) {
     out[n] = 2.0f * in[n];
   }
 }
+ELV_SIMD_FUNCTION(void, Double, (const float* in, std::size_t count, float* out),
+                  (in, count, out))
 
 // Log magnitude of the gain 10^(-s/20), in nepers: -max(0, s) * ln(10)/20.
-ELV_SIMD_CLONES
-void LogMagnitude(const float* smoothed, float dbToNeper, float* out) {
+ELV_SIMD_BODY void LogMagnitudeBody(const float* smoothed, float dbToNeper, float* out) {
   using V = Lanes<8>::Vec;
   std::size_t k = 0;
   for (; k + 8 <= kSmootherLongBins; k += 8) {
@@ -113,6 +140,8 @@ void LogMagnitude(const float* smoothed, float dbToNeper, float* out) {
     out[k] = -std::max(0.0f, smoothed[k]) * dbToNeper;
   }
 }
+ELV_SIMD_FUNCTION(void, LogMagnitude, (const float* smoothed, float dbToNeper, float* out),
+                  (smoothed, dbToNeper, out))
 
 }  // namespace
 

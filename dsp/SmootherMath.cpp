@@ -134,9 +134,23 @@ struct Approx {
   }
 };
 
-using Lane8 = Lanes<8>::Vec;
-typedef std::int32_t Int8 __attribute__((vector_size(32)));
-using Approx8 = Approx<Lane8, Int8>;
+// The vector forms run as wide as the registers: 8 lanes with AVX, 4 on the baseline, whose
+// operations on wider vectors would go lane by lane.
+template <SimdLevel kLevel>
+constexpr std::size_t kMathLanes = kLevel >= SimdLevel::kAvx ? 8 : 4;
+
+template <std::size_t L>
+struct IntLanes {
+  typedef std::int32_t Vec __attribute__((vector_size(L * sizeof(std::int32_t))));
+};
+
+template <std::size_t L>
+struct MathLanes {
+  using Vec = typename Lanes<L>::Vec;
+  using Mask = decltype(Vec{} < Vec{});
+  using Approx = elvarossine::dsp::Approx<Vec, typename IntLanes<L>::Vec>;
+};
+
 using Approx1 = Approx<float, std::int32_t>;
 
 constexpr float kPowerFloor = 1e-20f;
@@ -144,10 +158,15 @@ constexpr float kPowerFloor = 1e-20f;
 bool InLog10Range(float x) { return x >= 1.17549435e-38f && x <= 3.4028235e38f; }
 
 // True when every lane of a comparison mask is set.
-ELV_INLINE bool AllLanes(const decltype(Lane8{} < Lane8{})& mask) {
-  std::int64_t parts[4];
+template <typename Mask>
+ELV_INLINE bool AllLanes(const Mask& mask) {
+  std::int64_t parts[sizeof(Mask) / sizeof(std::int64_t)];
   std::memcpy(parts, &mask, sizeof parts);
-  return (parts[0] & parts[1] & parts[2] & parts[3]) == -1;
+  std::int64_t all = -1;
+  for (const std::int64_t part : parts) {
+    all &= part;
+  }
+  return all == -1;
 }
 bool InExpRange(float x) { return x >= -80.0f && x <= 80.0f; }
 bool InSinCosRange(float x) { return x >= -8192.0f && x <= 8192.0f; }
@@ -177,56 +196,82 @@ void SinCosApprox(float x, float& s, float& c) {
   Approx1::SinCos(x, s, c);
 }
 
-ELV_SIMD_CLONES
-void PowerToDb(const float* re, const float* im, float norm, float* out, std::size_t count) {
+namespace {
+
+void PolarToRectOne(float logMag, float phase, float& re, float& im) {
+  const float r = ExpApprox(logMag);
+  float s, c;
+  SinCosApprox(phase, s, c);
+  re = r * c;
+  im = r * s;
+}
+
+}  // namespace
+
+// The vector loops compute every lane by the polynomial and only note whether a lane was
+// outside the polynomial's range (or not finite); such lanes are then computed again one by
+// one, with the same function as the scalar tail. Testing once per array instead of once
+// per vector keeps the loops free of horizontal tests and branches.
+ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, float* out, std::size_t count) {
+  constexpr std::size_t L = kMathLanes<kLevel>;
+  using M = MathLanes<L>;
+  using V = typename M::Vec;
+  typename M::Mask inRange = V{} == V{};
   std::size_t k = 0;
-  for (; k + 8 <= count; k += 8) {
-    const Lane8 r = LoadLanes<8>(re + k);
-    const Lane8 i = LoadLanes<8>(im + k);
-    const Lane8 power = (i * i + r * r) * norm + kPowerFloor;
-    if (AllLanes((power >= 1.17549435e-38f) & (power <= 3.4028235e38f))) {
-      StoreLanes<8>(out + k, 10.0f * Approx8::Log10(power));
-    } else {
-      for (int lane = 0; lane < 8; ++lane) {
-        out[k + lane] = 10.0f * Log10Approx(power[lane]);
-      }
-    }
+  for (; k + L <= count; k += L) {
+    const V r = LoadLanes<L>(re + k);
+    const V i = LoadLanes<L>(im + k);
+    const V power = (i * i + r * r) * norm + kPowerFloor;
+    inRange &= (power >= 1.17549435e-38f) & (power <= 3.4028235e38f);
+    StoreLanes<L>(out + k, 10.0f * M::Approx::Log10(power));
   }
+  const std::size_t vectorEnd = k;
   for (; k < count; ++k) {
     out[k] = 10.0f * Log10Approx((im[k] * im[k] + re[k] * re[k]) * norm + kPowerFloor);
   }
+  if (!AllLanes(inRange)) {
+    for (std::size_t j = 0; j < vectorEnd; ++j) {
+      const float power = (im[j] * im[j] + re[j] * re[j]) * norm + kPowerFloor;
+      if (!InLog10Range(power)) {
+        out[j] = 10.0f * Log10Approx(power);
+      }
+    }
+  }
 }
+ELV_SIMD_FUNCTION(void, PowerToDb, (const float* re, const float* im, float norm, float* out, std::size_t count),
+                  (re, im, norm, out, count))
 
-ELV_SIMD_CLONES
-void PolarToRect(const float* logMag, const float* phase, float* outRe, float* outIm,
-                 std::size_t count) {
+ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, float* outRe, float* outIm,
+                                   std::size_t count) {
+  constexpr std::size_t L = kMathLanes<kLevel>;
+  using M = MathLanes<L>;
+  using V = typename M::Vec;
+  typename M::Mask inRange = V{} == V{};
   std::size_t k = 0;
-  for (; k + 8 <= count; k += 8) {
-    const Lane8 a = LoadLanes<8>(logMag + k);
-    const Lane8 p = LoadLanes<8>(phase + k);
-    if (AllLanes((a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f))) {
-      const Lane8 r = Approx8::Exp(a);
-      Lane8 s, c;
-      Approx8::SinCos(p, s, c);
-      StoreLanes<8>(outRe + k, r * c);
-      StoreLanes<8>(outIm + k, r * s);
-      continue;
-    }
-    for (int lane = 0; lane < 8; ++lane) {
-      const float r = ExpApprox(a[lane]);
-      float s, c;
-      SinCosApprox(p[lane], s, c);
-      outRe[k + lane] = r * c;
-      outIm[k + lane] = r * s;
-    }
+  for (; k + L <= count; k += L) {
+    const V a = LoadLanes<L>(logMag + k);
+    const V p = LoadLanes<L>(phase + k);
+    inRange &= (a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f);
+    const V r = M::Approx::Exp(a);
+    V s, c;
+    M::Approx::SinCos(p, s, c);
+    StoreLanes<L>(outRe + k, r * c);
+    StoreLanes<L>(outIm + k, r * s);
   }
+  const std::size_t vectorEnd = k;
   for (; k < count; ++k) {
-    const float r = ExpApprox(logMag[k]);
-    float s, c;
-    SinCosApprox(phase[k], s, c);
-    outRe[k] = r * c;
-    outIm[k] = r * s;
+    PolarToRectOne(logMag[k], phase[k], outRe[k], outIm[k]);
+  }
+  if (!AllLanes(inRange)) {
+    for (std::size_t j = 0; j < vectorEnd; ++j) {
+      if (!InExpRange(logMag[j]) || !InSinCosRange(phase[j])) {
+        PolarToRectOne(logMag[j], phase[j], outRe[j], outIm[j]);
+      }
+    }
   }
 }
+ELV_SIMD_FUNCTION(void, PolarToRect,
+                  (const float* logMag, const float* phase, float* outRe, float* outIm, std::size_t count),
+                  (logMag, phase, outRe, outIm, count))
 
 }  // namespace elvarossine::dsp

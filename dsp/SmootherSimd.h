@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "dsp/SimdLevel.h"
+
 namespace elvarossine::dsp {
 
 template <std::size_t L>
@@ -38,12 +40,13 @@ inline __attribute__((always_inline)) void StoreLanes(float* p, const typename L
   __builtin_shuffle(a, b, (__attribute__((vector_size(sizeof(a)))) int){__VA_ARGS__})
 #endif
 
-// ELV_SIMD_CLONES builds a hot function for several instruction sets and picks
-// one when the library is loaded. ELV_SIMD_MAX_LEVEL limits the sets built, to
-// measure and test other machines on this one: 4 up to AVX-512 (the default),
-// 3 up to AVX2, 2 up to AVX, 1 the SSE2 baseline only. ThreadSanitizer builds
-// keep to the baseline: the loader runs the clones' chooser before the
-// sanitizer's runtime exists, and the instrumented chooser crashes there.
+// ELV_SIMD_FUNCTION(Ret, Name, (params), (args)) defines Name(params), which runs
+// NameBody<level>(args), compiled for each instruction set and chosen by
+// ActiveSimdLevel() on every call (one predictable branch). A body is declared with
+// ELV_SIMD_BODY, which makes it an always-inline template on the level (kLevel), so it
+// may choose its vector width by the set it is compiled for. ELV_SIMD_MAX_LEVEL
+// limits the sets built: 4 up to AVX-512 (the default), 3 up to AVX2, 2 up to AVX, 1 the
+// SSE2 baseline only. ThreadSanitizer builds keep to the baseline.
 #ifndef ELV_SIMD_MAX_LEVEL
 #define ELV_SIMD_MAX_LEVEL 4
 #endif
@@ -53,14 +56,55 @@ inline __attribute__((always_inline)) void StoreLanes(float* p, const typename L
 #else
 #define ELV_SIMD_MULTIVERSION 0
 #endif
+
+#define ELV_SIMD_BODY \
+  template <::elvarossine::dsp::SimdLevel kLevel> inline __attribute__((always_inline))
+
 #if !ELV_SIMD_MULTIVERSION
-#define ELV_SIMD_CLONES
-#elif ELV_SIMD_MAX_LEVEL == 2
-#define ELV_SIMD_CLONES __attribute__((target_clones("avx", "default")))
-#elif ELV_SIMD_MAX_LEVEL == 3
-#define ELV_SIMD_CLONES __attribute__((target_clones("avx2", "avx", "default")))
+#define ELV_SIMD_FUNCTION(Ret, Name, Params, Args) \
+  Ret Name Params { return Name##Body<SimdLevel::kBaseline> Args; }
 #else
-#define ELV_SIMD_CLONES __attribute__((target_clones("avx512f", "avx2", "avx", "default")))
+#if ELV_SIMD_MAX_LEVEL >= 4
+#define ELV_SIMD_VARIANT_AVX512(Ret, Name, Params, Args)                 \
+  static __attribute__((target("avx512f"))) Ret Name##OnAvx512 Params { \
+    return Name##Body<SimdLevel::kAvx512> Args;                          \
+  }
+#define ELV_SIMD_CASE_AVX512(Name, Args) \
+  case SimdLevel::kAvx512:               \
+    return Name##OnAvx512 Args;
+#else
+#define ELV_SIMD_VARIANT_AVX512(Ret, Name, Params, Args)
+#define ELV_SIMD_CASE_AVX512(Name, Args)
+#endif
+#if ELV_SIMD_MAX_LEVEL >= 3
+#define ELV_SIMD_VARIANT_AVX2(Ret, Name, Params, Args)              \
+  static __attribute__((target("avx2"))) Ret Name##OnAvx2 Params { \
+    return Name##Body<SimdLevel::kAvx2> Args;                       \
+  }
+#define ELV_SIMD_CASE_AVX2(Name, Args) \
+  case SimdLevel::kAvx2:               \
+    return Name##OnAvx2 Args;
+#else
+#define ELV_SIMD_VARIANT_AVX2(Ret, Name, Params, Args)
+#define ELV_SIMD_CASE_AVX2(Name, Args)
+#endif
+#define ELV_SIMD_FUNCTION(Ret, Name, Params, Args)                                          \
+  ELV_SIMD_VARIANT_AVX512(Ret, Name, Params, Args)                                          \
+  ELV_SIMD_VARIANT_AVX2(Ret, Name, Params, Args)                                            \
+  static __attribute__((target("avx"))) Ret Name##OnAvx Params {                            \
+    return Name##Body<SimdLevel::kAvx> Args;                                                \
+  }                                                                                         \
+  static Ret Name##OnSse2 Params { return Name##Body<SimdLevel::kBaseline> Args; }         \
+  Ret Name Params {                                                                         \
+    switch (ActiveSimdLevel()) {                                                            \
+      ELV_SIMD_CASE_AVX512(Name, Args)                                                      \
+      ELV_SIMD_CASE_AVX2(Name, Args)                                                        \
+      case SimdLevel::kAvx:                                                                 \
+        return Name##OnAvx Args;                                                            \
+      default:                                                                              \
+        return Name##OnSse2 Args;                                                           \
+    }                                                                                       \
+  }
 #endif
 
 }  // namespace elvarossine::dsp

@@ -22,119 +22,80 @@ namespace detail {
 // Four floats in one SSE register (GCC and Clang vector extensions; no target flags needed).
 typedef float Float4 __attribute__((vector_size(16)));
 
-inline Float4 Load4(const float* p) noexcept
-{
-  Float4 v;
-  std::memcpy(&v, p, sizeof v); // the window is not aligned
-  return v;
-}
-
-// Lane j of the result is the sum of the four lanes of s_j (transpose and add).
-[[gnu::always_inline]] inline Float4 SumLanes(Float4 s0, Float4 s1, Float4 s2) noexcept
-{
-  const Float4 zero{};
-  const Float4 lo01 = __builtin_shufflevector(s0, s1, 0, 4, 1, 5);
-  const Float4 hi01 = __builtin_shufflevector(s0, s1, 2, 6, 3, 7);
-  const Float4 lo2 = __builtin_shufflevector(s2, zero, 0, 4, 1, 5);
-  const Float4 hi2 = __builtin_shufflevector(s2, zero, 2, 6, 3, 7);
-  const Float4 pair01 = lo01 + hi01;
-  const Float4 pair2 = lo2 + hi2;
-  return __builtin_shufflevector(pair01, pair2, 0, 1, 4, 5) + __builtin_shufflevector(pair01, pair2, 2, 3, 6, 7);
-}
-
-// One step of four taps of the three filters on one or two windows: the sums stay in
-// vector registers, four independent partial sums each, the two windows interleaved so
-// that their multiply-adds overlap.
-struct Taps4
-{
-  Float4 f0, f1, f2;
-};
-
-[[gnu::always_inline]] inline Taps4 LoadTaps(const float (&filters)[kTruePeakPhases][kTruePeakTaps], int k) noexcept
-{
-  return {Load4(filters[0] + k), Load4(filters[1] + k), Load4(filters[2] + k)};
-}
-
-struct PhaseSums
-{
-  Float4 s0{}, s1{}, s2{};
-
-  [[gnu::always_inline]] void Add(const Taps4& t, Float4 w) noexcept
-  {
-    s0 += t.f0 * w;
-    s1 += t.f1 * w;
-    s2 += t.f2 * w;
-  }
-};
-
-// The newest sample was stored a moment ago as a single float; a vector load that covers it
-// cannot be served from the store buffer and would stall until the store completes. So the
-// last four taps are assembled from the three samples before it and a scalar read of it.
-[[gnu::always_inline]] inline Float4 LastFour(const float* window) noexcept
-{
-  constexpr int kLast = kTruePeakTaps - 4;
-  const Float4 newest = {window[kTruePeakTaps - 1], 0.0f, 0.0f, 0.0f};
-  return __builtin_shufflevector(Load4(window + kLast - 1), newest, 1, 2, 3, 4);
-}
-
-// The three interpolated points of one window, as {y0, y1, y2, 0}.
+// The three interpolated points {y0, y1, y2, 0} of one window. Each y_j is one float sum in
+// ascending tap order, the order in which the block estimate adds its lanes too, so that an
+// estimate has the same bits whichever path computes it. The three sums run side by side in
+// the lanes of one vector.
 [[gnu::always_inline]] inline Float4 Interpolate(const float (&filters)[kTruePeakPhases][kTruePeakTaps],
                                                  const float* w) noexcept
 {
-  PhaseSums a;
-  for (int k = 0; k < kTruePeakTaps - 4; k += 4)
-    a.Add(LoadTaps(filters, k), Load4(w + k));
-  a.Add(LoadTaps(filters, kTruePeakTaps - 4), LastFour(w));
-  return SumLanes(a.s0, a.s1, a.s2);
+  Float4 sum{};
+  for (int k = 0; k < kTruePeakTaps; ++k)
+  {
+    const Float4 taps = {filters[0][k], filters[1][k], filters[2][k], 0.0f};
+    sum += taps * w[k];
+  }
+  return sum;
 }
 
-// The same for two windows at once.
+// The same for two windows at once (their sums interleaved so that the additions overlap).
 [[gnu::always_inline]] inline void Interpolate(const float (&filters)[kTruePeakPhases][kTruePeakTaps],
                                                const float* w0, const float* w1, Float4& y0, Float4& y1) noexcept
 {
-  PhaseSums a, b;
-  for (int k = 0; k < kTruePeakTaps - 4; k += 4)
+  Float4 sum0{}, sum1{};
+  for (int k = 0; k < kTruePeakTaps; ++k)
   {
-    const Taps4 t = LoadTaps(filters, k);
-    a.Add(t, Load4(w0 + k));
-    b.Add(t, Load4(w1 + k));
+    const Float4 taps = {filters[0][k], filters[1][k], filters[2][k], 0.0f};
+    sum0 += taps * w0[k];
+    sum1 += taps * w1[k];
   }
-  const Taps4 t = LoadTaps(filters, kTruePeakTaps - 4);
-  a.Add(t, LastFour(w0));
-  b.Add(t, LastFour(w1));
-  y0 = SumLanes(a.s0, a.s1, a.s2);
-  y1 = SumLanes(b.s0, b.s1, b.s2);
+  y0 = sum0;
+  y1 = sum1;
 }
 
-typedef int Int4 __attribute__((vector_size(16)));
-
-inline Float4 Abs4(Float4 v) noexcept
+// Lane by lane |v| and the larger of a and b, for vectors of any width.
+template <typename V>
+[[gnu::always_inline]] inline V AbsLanes(V v) noexcept
 {
-  return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff);
+  using Mask = decltype(v < v);
+  Mask bits;
+  std::memcpy(&bits, &v, sizeof v);
+  bits &= 0x7fffffff;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
 }
 
-inline Float4 Max4(Float4 a, Float4 b) noexcept
+template <typename V>
+[[gnu::always_inline]] inline V MaxLanes(V a, V b) noexcept
 {
   return a > b ? a : b;
 }
 
+inline Float4 Max4(Float4 a, Float4 b) noexcept
+{
+  return MaxLanes(a, b);
+}
+
 // Per lane, the larger of the point's magnitude and, when the point is an extremum among
 // its neighbours `before` and `after`, the magnitude of the vertex of the parabola through
-// the three. Branch-free: on real signals the extremum tests are as good as random.
-[[gnu::always_inline]] inline Float4 PeakOfPoints(Float4 before, Float4 point, Float4 after) noexcept
+// the three. Branch-free: on real signals the extremum tests are as good as random. Any
+// vector width: the block estimate runs it with one frame per lane.
+template <typename V>
+[[gnu::always_inline]] inline V PeakOfPoints(V before, V point, V after) noexcept
 {
-  const Float4 zero{};
-  const Float4 one = zero + 1.0f;
-  const Int4 maximum = (point > zero) & (point >= before) & (point >= after);
-  const Int4 minimum = (point < zero) & (point <= before) & (point <= after);
-  const Float4 d = before - 2.0f * point + after;
+  using Mask = decltype(point < point);
+  const V zero{};
+  const V one = zero + 1.0f;
+  const Mask maximum = (point > zero) & (point >= before) & (point >= after);
+  const Mask minimum = (point < zero) & (point <= before) & (point <= after);
+  const V d = before - 2.0f * point + after;
   // A flat top (d == 0) counts as an extremum but has no vertex. For an extremum the
   // vertex lies at most an eighth of the two rises beyond the point, so it cannot overflow.
-  const Int4 withVertex = (maximum | minimum) & (d != zero);
-  const Float4 safeD = withVertex ? d : one;
-  const Float4 spread = before - after;
-  const Float4 vertex = Abs4(point - spread * spread / (8.0f * safeD));
-  return Max4(Abs4(point), withVertex ? vertex : zero);
+  const Mask withVertex = (maximum | minimum) & (d != zero);
+  const V safeD = withVertex ? d : one;
+  const V spread = before - after;
+  const V vertex = AbsLanes(point - spread * spread / (8.0f * safeD));
+  return MaxLanes(AbsLanes(point), withVertex ? vertex : zero);
 }
 
 } // namespace detail

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "dsp/RealFft.h"
+#include "dsp/SimdLevel.h"
 
 using elvarossine::dsp::RealFft2048;
 using elvarossine::dsp::RealFft512;
+using elvarossine::dsp::ForceSimdLevel;
+using elvarossine::dsp::SimdLevel;
+using elvarossine::dsp::SupportedSimdLevel;
 
 namespace {
 
@@ -242,30 +246,36 @@ struct ScalarReference {
 
 }  // namespace
 
+// On every instruction set that the machine offers.
 TEST(RealFft, BitIdenticalToThePlainScalarAlgorithm) {
-  for (unsigned seed = 20; seed < 24; ++seed) {
-    const auto x = Noise(2048, seed);
-    const ScalarReference ref(2048);
-    std::vector<float> refRe, refIm, refBack;
-    ref.Forward(x, refRe, refIm);
-    RealFft2048 fft;
-    std::vector<float> re(1025), im(1025), back(2048);
-    fft.Forward(x.data(), re.data(), im.data());
-    EXPECT_EQ(re, refRe);
-    EXPECT_EQ(im, refIm);
-    ref.Inverse(refRe, refIm, refBack);
-    fft.Inverse(re.data(), im.data(), back.data());
-    EXPECT_EQ(back, refBack);
+  for (const SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
+    if (ForceSimdLevel(level) != level) continue;
+    SCOPED_TRACE(static_cast<int>(level));
+    for (unsigned seed = 20; seed < 24; ++seed) {
+      const auto x = Noise(2048, seed);
+      const ScalarReference ref(2048);
+      std::vector<float> refRe, refIm, refBack;
+      ref.Forward(x, refRe, refIm);
+      RealFft2048 fft;
+      std::vector<float> re(1025), im(1025), back(2048);
+      fft.Forward(x.data(), re.data(), im.data());
+      EXPECT_EQ(re, refRe);
+      EXPECT_EQ(im, refIm);
+      ref.Inverse(refRe, refIm, refBack);
+      fft.Inverse(re.data(), im.data(), back.data());
+      EXPECT_EQ(back, refBack);
 
-    const auto y = Noise(512, seed + 50);
-    const ScalarReference ref512(512);
-    ref512.Forward(y, refRe, refIm);
-    RealFft512 small;
-    std::vector<float> re2(257), im2(257);
-    small.Forward(y.data(), re2.data(), im2.data());
-    EXPECT_EQ(re2, refRe);
-    EXPECT_EQ(im2, refIm);
+      const auto y = Noise(512, seed + 50);
+      const ScalarReference ref512(512);
+      ref512.Forward(y, refRe, refIm);
+      RealFft512 small;
+      std::vector<float> re2(257), im2(257);
+      small.Forward(y.data(), re2.data(), im2.data());
+      EXPECT_EQ(re2, refRe);
+      EXPECT_EQ(im2, refIm);
+    }
   }
+  ForceSimdLevel(SupportedSimdLevel());
 }
 
 namespace {

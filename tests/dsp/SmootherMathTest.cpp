@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "dsp/SimdLevel.h"
 #include "dsp/SmootherMath.h"
 
 using namespace elvarossine::dsp;
@@ -77,4 +79,56 @@ TEST(SmootherMath, PolarToRectAgainstDoublePrecision) {
   for (float x : {-87.0f, -10.0f, -0.5f, 0.0f, 0.34657359f, 1.0f, 20.0f, 79.0f}) {
     EXPECT_LT(RelativeError(ExpApprox(x), std::exp(static_cast<double>(x))), 3e-7) << x;
   }
+}
+
+// The array forms give, element by element, exactly the single-value forms, on every
+// instruction set, also for elements outside the polynomials' ranges (which take the
+// library's way) wherever they sit among in-range elements.
+TEST(SmootherMath, ArrayFormsMatchTheSingleValueFormsBitForBit) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Odd {
+    std::size_t at;
+    float re, im, logMag, phase;
+  };
+  const std::vector<std::vector<Odd>> cases = {
+      {},
+      {{0, inf, 0.0f, -100.0f, 0.0f}},
+      {{7, 0.0f, nan, 0.0f, 10000.0f}},
+      {{8, 3e38f, 1.0f, nan, 1.0f}, {9, 1.0f, -inf, 1.0f, -9000.0f}},
+      {{1024, nan, nan, 90.0f, inf}},
+  };
+  for (const SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
+    if (ForceSimdLevel(level) != level) continue;
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+      const std::size_t n = 1025;
+      std::vector<float> re(n), im(n), a(n), p(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        re[k] = 0.01f * static_cast<float>(k % 97) - 0.3f;
+        im[k] = 0.02f * static_cast<float>(k % 31) + 1e-9f;
+        a[k] = -0.01f * static_cast<float>(k % 113);
+        p[k] = 0.05f * static_cast<float>(k % 211) - 5.0f;
+      }
+      for (const Odd& odd : cases[c]) {
+        re[odd.at] = odd.re;
+        im[odd.at] = odd.im;
+        a[odd.at] = odd.logMag;
+        p[odd.at] = odd.phase;
+      }
+      std::vector<float> db(n), outRe(n), outIm(n);
+      PowerToDb(re.data(), im.data(), 1.0f / 768.0f, db.data(), n);
+      PolarToRect(a.data(), p.data(), outRe.data(), outIm.data(), n);
+      for (std::size_t k = 0; k < n; ++k) {
+        const float wantDb = 10.0f * Log10Approx((im[k] * im[k] + re[k] * re[k]) * (1.0f / 768.0f) + 1e-20f);
+        const float r = ExpApprox(a[k]);
+        float s, co;
+        SinCosApprox(p[k], s, co);
+        const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+        ASSERT_TRUE(same(db[k], wantDb)) << "level " << static_cast<int>(level) << " case " << c << " bin " << k;
+        ASSERT_TRUE(same(outRe[k], r * co)) << "level " << static_cast<int>(level) << " case " << c << " bin " << k;
+        ASSERT_TRUE(same(outIm[k], r * s)) << "level " << static_cast<int>(level) << " case " << c << " bin " << k;
+      }
+    }
+  }
+  ForceSimdLevel(SupportedSimdLevel());
 }

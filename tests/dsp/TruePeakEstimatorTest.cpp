@@ -132,45 +132,53 @@ TEST_F(TruePeakEstimatorTest, HistoryWindowIsInTimeOrderAfterWrapping)
 } // namespace
 } // namespace elvarossine::dsp
 
+#include "dsp/SimdLevel.h"
 #include "dsp/TruePeakBlockEstimate.h"
 
 namespace elvarossine::dsp {
 namespace {
 
-// The block estimate (eight frames side by side where the processor allows) must give what
-// the frame-by-frame estimate gives, states included, for any block length.
-TEST(TruePeakBlockEstimateTest, MatchesTheFrameByFrameEstimate)
+// The block estimate (frames side by side where the processor allows) must give exactly what
+// the frame-by-frame estimate gives, states included, for any block length and with every
+// instruction set: otherwise the limiter's output would depend on the block size and the machine.
+TEST(TruePeakBlockEstimateTest, MatchesTheFrameByFrameEstimateBitForBit)
 {
   float filters[kTruePeakPhases][kTruePeakTaps];
   DesignTruePeakFilters(filters);
-  std::mt19937 rng(21);
-  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  for (int channels : {1, 2})
+  for (const SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx, SimdLevel::kAvx2, SimdLevel::kAvx512})
   {
-    for (int frames : {0, 1, 7, 8, 9, 16, 31, 64})
+    if (ForceSimdLevel(level) != level)
+      continue;
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (int channels : {1, 2})
     {
-      std::vector<float> lines[2];
-      for (auto& line : lines)
+      for (int frames : {0, 1, 3, 4, 5, 7, 8, 9, 12, 16, 31, 64})
       {
-        line.resize(PeakHistory::kLength - 1 + frames);
-        for (std::size_t i = 0; i < line.size(); ++i)
-          line[i] = (i % 13 < 6) ? dist(rng) : 0.9f * std::sin(0.7f * static_cast<float>(i));
+        std::vector<float> lines[2];
+        for (auto& line : lines)
+        {
+          line.resize(PeakHistory::kLength - 1 + frames);
+          for (std::size_t i = 0; i < line.size(); ++i)
+            line[i] = (i % 13 < 6) ? dist(rng) : 0.9f * std::sin(0.7f * static_cast<float>(i));
+        }
+        float blockStates[2] = {0.3f, -0.2f};
+        float frameStates[2] = {0.3f, -0.2f};
+        const float* starts[2] = {lines[0].data(), lines[1].data()};
+        std::vector<float> block(std::max(frames, 1), -1.0f);
+        EstimateTruePeaksOfLines(filters, starts, channels, frames, blockStates, block.data());
+        for (int j = 0; j < frames; ++j)
+        {
+          const float* windows[2] = {lines[0].data() + j, lines[1].data() + j};
+          const float expected = EstimateTruePeakOfWindows(filters, windows, channels, frameStates);
+          ASSERT_EQ(block[j], expected) << static_cast<int>(level) << " " << channels << " " << frames << " " << j;
+        }
+        for (int c = 0; c < channels; ++c)
+          EXPECT_EQ(blockStates[c], frameStates[c]) << static_cast<int>(level) << " " << channels << " " << frames;
       }
-      float blockStates[2] = {0.3f, -0.2f};
-      float frameStates[2] = {0.3f, -0.2f};
-      const float* starts[2] = {lines[0].data(), lines[1].data()};
-      std::vector<float> block(std::max(frames, 1), -1.0f);
-      EstimateTruePeaksOfLines(filters, starts, channels, frames, blockStates, block.data());
-      for (int j = 0; j < frames; ++j)
-      {
-        const float* windows[2] = {lines[0].data() + j, lines[1].data() + j};
-        const float expected = EstimateTruePeakOfWindows(filters, windows, channels, frameStates);
-        ASSERT_NEAR(block[j], expected, 2e-6f * std::max(1.0f, expected)) << channels << " " << frames << " " << j;
-      }
-      for (int c = 0; c < channels; ++c)
-        EXPECT_NEAR(blockStates[c], frameStates[c], 2e-6f) << channels << " " << frames;
     }
   }
+  ForceSimdLevel(SupportedSimdLevel());
 }
 
 } // namespace

@@ -38,6 +38,7 @@ public:
   uint64_t AnalyzerLastFrame() const { return p.mAnalyzerFeed.GetLastFrame(); }
   const elvarossine::dsp::Limiter& Limiter() const { return p.mLimiter; }
   const elvarossine::dsp::WidthProcessor& WidthProcessor() const { return p.mWidthProcessor; }
+  const elvarossine::dsp::SmootherEngine& Smoother() const { return *p.mSmoother; }
 
 private:
   Elvarossine& p;
