@@ -16,8 +16,7 @@ namespace elvarossine::dsp {
 // Single precision inside, double-precision buffers outside. Every buffer is a fixed
 // member; nothing allocates after construction. The constructor and SetSampleRate run on
 // the set-up thread, never during processing; everything else runs on the audio thread.
-class Limiter
-{
+class Limiter {
 public:
   static constexpr int kMaxChannels = 2;
   static constexpr int kRingSize = 1024; // every ring; a power of two, indices are masked
@@ -50,8 +49,7 @@ public:
   void TakeMeterValues(float& gainReductionDb, float& outputPeak) noexcept;
   // The per-sample control step of both processing paths: glide, restart ramp, mute,
   // fade-in. Settled controls (the usual case) cost a few comparisons.
-  void AdvanceControls() noexcept
-  {
+  void AdvanceControls() noexcept {
     if (mCurrentThresholdDb != static_cast<double>(mSettings.mThresholdDb) ||
         mCurrentCeilingDb != static_cast<double>(mSettings.mCeilingDb) || mRestartPending || mMuteCount > 0 ||
         mRamp < 1.0f)
@@ -68,8 +66,7 @@ public:
                         double* const* dry) noexcept;
 
   void DesignTruePeakFilters() noexcept;
-  float EstimateTruePeak(const PeakHistory* histories, int count, float* states) const noexcept
-  {
+  float EstimateTruePeak(const PeakHistory* histories, int count, float* states) const noexcept {
     return dsp::EstimateTruePeak(mTruePeakFilters, histories, count, states);
   }
 
