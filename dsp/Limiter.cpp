@@ -92,23 +92,12 @@ void Limiter::Reset() noexcept {
 }
 
 void Limiter::RestartDelayLine() noexcept {
-  mSustainLevel = 0.0f;
-  mSustainStage1 = 0.0f;
-  mSustainStage2 = 0.0f;
-  mHeldMax = 0.0f;
-  mZeroLatencyEnvelope = 0.0f;
-  mSustainHold = 0;
-  mHeldMaxHold = 0;
-  mZeroLatencyHold = 0;
-  mMaxHead = 0;
-  mMaxTail = 0;
-  mMaxCounter = 0;
-  mAverageSum = 0.0;
-  mAverageNonZero = 0;
-  std::fill(std::begin(mAverageRing), std::end(mAverageRing), 0.0f);
-  mAveragePos = 0;
-  std::fill(std::begin(mDelayedLevels), std::end(mDelayedLevels), 0.0f);
-  mDelayedLevelsPos = 0;
+  mWindowMax.Reset();
+  mHeldMax.Reset();
+  mAverage.Reset();
+  mSustain.Reset();
+  mZeroLatency.Reset();
+  mLevelDelay.Reset();
 
   const std::int32_t latency = mActiveLatency;
   if (latency == 0) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/LimiterDetectors.h"
 #include "dsp/LimiterSettings.h"
 #include "dsp/TruePeakEstimator.h"
 #include "dsp/TruePeakHistory.h"
@@ -19,7 +20,7 @@ namespace elvarossine::dsp {
 class Limiter {
 public:
   static constexpr int kMaxChannels = 2;
-  static constexpr int kRingSize = 1024; // every ring; a power of two, indices are masked
+  static constexpr int kRingSize = kLimiterRingSize; // every ring; a power of two, indices are masked
   static constexpr std::uint32_t kRingMask = kRingSize - 1;
   static constexpr int kMinLookAhead = 40;
   static constexpr int kMaxLookAhead = 960;
@@ -151,18 +152,11 @@ private:
   std::int32_t mWindow = 1;
   std::int32_t mAverageLength = 1;
   double mAverageScale = 1.0; // 1 / mAverageLength
-  float mMaxValues[kRingSize]{};
-  std::uint32_t mMaxStamps[kRingSize]{};
-  std::uint32_t mMaxHead = 0;
-  std::uint32_t mMaxTail = 0;
-  std::uint32_t mMaxCounter = 0;
-  float mAverageRing[kRingSize]{};
-  std::uint32_t mAveragePos = 0;
-  float mDelayedLevels[kRingSize]{};
-  std::uint32_t mDelayedLevelsPos = 0;
+  LimiterWindowMax mWindowMax{};
+  LimiterHeldMax mHeldMax{};
+  LimiterMovingAverage mAverage{};
+  LimiterLevelDelay mLevelDelay{};
   std::int32_t mDetectionDelay = 0;
-  double mAverageSum = 0.0;
-  std::int32_t mAverageNonZero = 0;
   bool mMeterTruePeak = false;
   // The input true peaks of the frames of one chunk, estimated ahead from a straight copy of
   // the history and the chunk's input (the same values, in the same order, as the histories
@@ -173,20 +167,14 @@ private:
   float mMaxGainReductionDb = 0.0f;
   float mMaxOutputPeak = 0.0f;
   std::int32_t mSustainHoldSamples = 0;
-  std::int32_t mSustainHold = 0;
   std::int32_t mHeldMaxHoldSamples = 0;
-  std::int32_t mHeldMaxHold = 0;
   std::int32_t mLeadSamples = 1;
   float mSustainAttackCoef = 0.0f;
   float mSustainReleaseStep = 0.0f;
   float mHeldMaxRelease = 0.0f;
-  float mSustainLevel = 0.0f;
-  float mSustainStage1 = 0.0f;
-  float mSustainStage2 = 0.0f;
-  float mHeldMax = 0.0f;
-  float mZeroLatencyEnvelope = 0.0f;
+  LimiterSustain mSustain{};
+  LimiterZeroLatencyEnvelope mZeroLatency{};
   std::int32_t mZeroLatencyHoldSamples = 0;
-  std::int32_t mZeroLatencyHold = 0;
   float mZeroLatencyRelease = 0.0f;
   float mZeroLatencyOffsetDb = 2.0f;
   float mClipHeadroom = 1.0f;

@@ -95,87 +95,87 @@ inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels,
 // the lead time before a peak leaves the delay line.
 inline float Limiter::LookAheadPeak(float level) noexcept {
   // Queue of non-increasing levels: a new level displaces older ones that are not larger.
-  while (mMaxTail != mMaxHead && level >= mMaxValues[(mMaxTail - 1) & kRingMask])
-    --mMaxTail;
-  mMaxValues[mMaxTail & kRingMask] = level;
-  mMaxStamps[mMaxTail & kRingMask] = mMaxCounter;
-  ++mMaxTail;
+  while (mWindowMax.tail != mWindowMax.head && level >= mWindowMax.values[(mWindowMax.tail - 1) & kRingMask])
+    --mWindowMax.tail;
+  mWindowMax.values[mWindowMax.tail & kRingMask] = level;
+  mWindowMax.stamps[mWindowMax.tail & kRingMask] = mWindowMax.counter;
+  ++mWindowMax.tail;
   const auto window = static_cast<std::uint32_t>(mWindow);
-  while (mMaxCounter - mMaxStamps[mMaxHead & kRingMask] >= window)
-    ++mMaxHead;
-  ++mMaxCounter;
-  const float windowMax = mMaxValues[mMaxHead & kRingMask];
+  while (mWindowMax.counter - mWindowMax.stamps[mWindowMax.head & kRingMask] >= window)
+    ++mWindowMax.head;
+  ++mWindowMax.counter;
+  const float windowMax = mWindowMax.values[mWindowMax.head & kRingMask];
 
   float released;
-  if (windowMax >= mHeldMax) {
-    mHeldMax = windowMax;
-    mHeldMaxHold = mHeldMaxHoldSamples;
+  if (windowMax >= mHeldMax.level) {
+    mHeldMax.level = windowMax;
+    mHeldMax.hold = mHeldMaxHoldSamples;
     released = windowMax;
-  } else if (mHeldMaxHold > 0) {
-    --mHeldMaxHold;
-    released = mHeldMax;
+  } else if (mHeldMax.hold > 0) {
+    --mHeldMax.hold;
+    released = mHeldMax.level;
   } else {
-    mHeldMax = (mHeldMax - windowMax) * mHeldMaxRelease + windowMax;
-    if (mHeldMax < kReleaseFloorDb)
-      mHeldMax = 0.0f;
-    released = mHeldMax;
+    mHeldMax.level = (mHeldMax.level - windowMax) * mHeldMaxRelease + windowMax;
+    if (mHeldMax.level < kReleaseFloorDb)
+      mHeldMax.level = 0.0f;
+    released = mHeldMax.level;
   }
 
-  const float old = mAverageRing[(mAveragePos - static_cast<std::uint32_t>(mAverageLength)) & kRingMask];
-  mAverageSum += static_cast<double>(released) - static_cast<double>(old);
-  mAverageNonZero += static_cast<std::int32_t>(released != 0.0f) - static_cast<std::int32_t>(old != 0.0f);
-  mAverageRing[mAveragePos & kRingMask] = released;
-  ++mAveragePos;
+  const float old = mAverage.ring[(mAverage.pos - static_cast<std::uint32_t>(mAverageLength)) & kRingMask];
+  mAverage.sum += static_cast<double>(released) - static_cast<double>(old);
+  mAverage.nonZero += static_cast<std::int32_t>(released != 0.0f) - static_cast<std::int32_t>(old != 0.0f);
+  mAverage.ring[mAverage.pos & kRingMask] = released;
+  ++mAverage.pos;
   // A window of zeros must read exactly 0, not the residue of the running sum.
-  if (mAverageNonZero == 0)
-    mAverageSum = 0.0;
-  return static_cast<float>(std::max(mAverageSum * mAverageScale, 0.0));
+  if (mAverage.nonZero == 0)
+    mAverage.sum = 0.0;
+  return static_cast<float>(std::max(mAverage.sum * mAverageScale, 0.0));
 }
 
 // Follows the undelayed level: holds it for 3 ms, takes 2 dB off, rises through two
 // cascaded 7 ms one-pole stages and falls at up to 16 dB per second.
 inline float Limiter::Sustain(float level) noexcept {
   float held;
-  if (level >= mSustainLevel) {
-    mSustainLevel = level;
-    mSustainHold = mSustainHoldSamples;
+  if (level >= mSustain.level) {
+    mSustain.level = level;
+    mSustain.hold = mSustainHoldSamples;
     held = level;
-  } else if (mSustainHold > 0) {
-    --mSustainHold;
-    held = mSustainLevel;
+  } else if (mSustain.hold > 0) {
+    --mSustain.hold;
+    held = mSustain.level;
   } else {
-    mSustainLevel = level;
+    mSustain.level = level;
     held = level;
   }
 
   const float target = std::max(held - kSustainOffsetDb, 0.0f);
-  if (target > mSustainStage2) {
-    mSustainStage1 += (target - mSustainStage1) * mSustainAttackCoef;
-    mSustainStage2 += (std::max(mSustainStage1, mSustainStage2) - mSustainStage2) * mSustainAttackCoef;
-  } else if (mSustainStage2 > 0.0f) {
+  if (target > mSustain.stage2) {
+    mSustain.stage1 += (target - mSustain.stage1) * mSustainAttackCoef;
+    mSustain.stage2 += (std::max(mSustain.stage1, mSustain.stage2) - mSustain.stage2) * mSustainAttackCoef;
+  } else if (mSustain.stage2 > 0.0f) {
     // The knee slows the release as the reduction shrinks.
-    mSustainStage2 -= mSustainStage2 * mSustainReleaseStep / (kSustainReleaseKneeDb + mSustainStage2);
-    if (mSustainStage2 < std::max(kReleaseFloorDb, target))
-      mSustainStage2 = target;
-    mSustainStage1 = std::min(mSustainStage1, mSustainStage2);
+    mSustain.stage2 -= mSustain.stage2 * mSustainReleaseStep / (kSustainReleaseKneeDb + mSustain.stage2);
+    if (mSustain.stage2 < std::max(kReleaseFloorDb, target))
+      mSustain.stage2 = target;
+    mSustain.stage1 = std::min(mSustain.stage1, mSustain.stage2);
   }
-  return mSustainStage2;
+  return mSustain.stage2;
 }
 
 // Without look-ahead: follows the level less 2 dB at once, holds 2 ms, releases over 10 ms.
 inline float Limiter::ZeroLatencyPeak(float level) noexcept {
   float t = std::max(level - mZeroLatencyOffsetDb, 0.0f);
-  if (t >= mZeroLatencyEnvelope) {
-    mZeroLatencyEnvelope = t;
-    mZeroLatencyHold = mZeroLatencyHoldSamples;
-  } else if (mZeroLatencyHold > 0) {
-    --mZeroLatencyHold;
-    t = mZeroLatencyEnvelope;
+  if (t >= mZeroLatency.level) {
+    mZeroLatency.level = t;
+    mZeroLatency.hold = mZeroLatencyHoldSamples;
+  } else if (mZeroLatency.hold > 0) {
+    --mZeroLatency.hold;
+    t = mZeroLatency.level;
   } else {
-    mZeroLatencyEnvelope = (mZeroLatencyEnvelope - t) * mZeroLatencyRelease + t;
-    t = mZeroLatencyEnvelope;
+    mZeroLatency.level = (mZeroLatency.level - t) * mZeroLatencyRelease + t;
+    t = mZeroLatency.level;
     if (t < kReleaseFloorDb) {
-      mZeroLatencyEnvelope = 0.0f;
+      mZeroLatency.level = 0.0f;
       t = 0.0f;
     }
   }
@@ -250,9 +250,9 @@ inline void Limiter::ProcessFrame(const double* const* inputs, double* const* ou
   } else if (mTruePeakLatched) {
     const float level =
         Excess(estimate != nullptr ? *estimate : EstimateTruePeak(mInputHistory, kChannels, mInputTruePeakState));
-    mDelayedLevels[mDelayedLevelsPos & kRingMask] = level;
-    const float delayed = mDelayedLevels[(mDelayedLevelsPos - static_cast<std::uint32_t>(mDetectionDelay)) & kRingMask];
-    ++mDelayedLevelsPos;
+    mLevelDelay.ring[mLevelDelay.pos & kRingMask] = level;
+    const float delayed = mLevelDelay.ring[(mLevelDelay.pos - static_cast<std::uint32_t>(mDetectionDelay)) & kRingMask];
+    ++mLevelDelay.pos;
     reduction = std::max(LookAheadPeak(delayed), Sustain(level));
   } else {
     const float level = Excess(samplePeak);
