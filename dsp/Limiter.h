@@ -80,9 +80,7 @@ public:
   int GetActiveLatency() const noexcept { return mActiveLatency; }
   float GetRamp() const noexcept { return mRamp; }
   float GetCeilingGain() const noexcept { return mCeilingGain; }
-  float GetCeilingReference() const noexcept { return mCeilingReference; }
   float GetMakeupGain() const noexcept { return mMakeupGain; }
-  int GetLeadSamples() const noexcept { return mLeadSamples; }
   int GetWindow() const noexcept { return mWindow; }
   int GetAverageLength() const noexcept { return mAverageLength; }
   int GetDetectionDelay() const noexcept { return mDetectionDelay; }
