@@ -151,9 +151,9 @@ private:
   std::int32_t mAverageLength = 1;
   double mAverageScale = 1.0; // 1 / mAverageLength
   LimiterWindowMax mWindowMax{};
-  LimiterHeldMax mHeldMax{};
+  LimiterHeldLevel mHeldMax{};
   LimiterMovingAverage mAverage{};
-  LimiterLevelDelay mLevelDelay{};
+  LimiterLevelRing mLevelDelay{}; // the true-peak levels, delayed by the detection delay
   std::int32_t mDetectionDelay = 0;
   bool mMeterTruePeak = false;
   // The input true peaks of the frames of one chunk, estimated ahead from a straight copy of
@@ -171,7 +171,7 @@ private:
   float mSustainReleaseStep = 0.0f;
   float mHeldMaxRelease = 0.0f;
   LimiterSustain mSustain{};
-  LimiterZeroLatencyEnvelope mZeroLatency{};
+  LimiterHeldLevel mZeroLatency{};
   std::int32_t mZeroLatencyHoldSamples = 0;
   float mZeroLatencyRelease = 0.0f;
   float mZeroLatencyOffsetDb = 2.0f;

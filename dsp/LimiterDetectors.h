@@ -27,24 +27,34 @@ struct LimiterWindowMax {
   }
 };
 
-// The window maximum held and released with a one-pole.
-struct LimiterHeldMax {
+// A level held for a number of samples, then released: the window maximum of the look-ahead
+// path and the envelope of the path without look-ahead.
+struct LimiterHeldLevel {
   float level = 0.0f;
   std::int32_t hold = 0;
 
-  void Reset() noexcept { *this = LimiterHeldMax{}; }
+  void Reset() noexcept { *this = LimiterHeldLevel{}; }
 };
 
-// Moving average with a count of the non-zero levels in it, so that a window of zeros reads 0.
-struct LimiterMovingAverage {
+// A ring of the latest levels, written at pos and read some samples back.
+struct LimiterLevelRing {
   float ring[kLimiterRingSize]{};
   std::uint32_t pos = 0;
-  double sum = 0.0;
-  std::int32_t nonZero = 0;
 
   void Reset() noexcept {
     std::fill(std::begin(ring), std::end(ring), 0.0f);
     pos = 0;
+  }
+};
+
+// Moving average with a count of the non-zero levels in it, so that a window of zeros reads 0.
+struct LimiterMovingAverage {
+  LimiterLevelRing levels{};
+  double sum = 0.0;
+  std::int32_t nonZero = 0;
+
+  void Reset() noexcept {
+    levels.Reset();
     sum = 0.0;
     nonZero = 0;
   }
@@ -58,25 +68,6 @@ struct LimiterSustain {
   float stage2 = 0.0f;
 
   void Reset() noexcept { *this = LimiterSustain{}; }
-};
-
-// The envelope of the path without look-ahead.
-struct LimiterZeroLatencyEnvelope {
-  float level = 0.0f;
-  std::int32_t hold = 0;
-
-  void Reset() noexcept { *this = LimiterZeroLatencyEnvelope{}; }
-};
-
-// Delays the true-peak levels by the detection delay.
-struct LimiterLevelDelay {
-  float ring[kLimiterRingSize]{};
-  std::uint32_t pos = 0;
-
-  void Reset() noexcept {
-    std::fill(std::begin(ring), std::end(ring), 0.0f);
-    pos = 0;
-  }
 };
 
 } // namespace elvarossine::dsp

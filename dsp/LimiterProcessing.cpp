@@ -121,11 +121,12 @@ inline float Limiter::LookAheadPeak(float level) noexcept {
     released = mHeldMax.level;
   }
 
-  const float old = mAverage.ring[(mAverage.pos - static_cast<std::uint32_t>(mAverageLength)) & kRingMask];
+  const float old =
+      mAverage.levels.ring[(mAverage.levels.pos - static_cast<std::uint32_t>(mAverageLength)) & kRingMask];
   mAverage.sum += static_cast<double>(released) - static_cast<double>(old);
   mAverage.nonZero += static_cast<std::int32_t>(released != 0.0f) - static_cast<std::int32_t>(old != 0.0f);
-  mAverage.ring[mAverage.pos & kRingMask] = released;
-  ++mAverage.pos;
+  mAverage.levels.ring[mAverage.levels.pos & kRingMask] = released;
+  ++mAverage.levels.pos;
   // A window of zeros must read exactly 0, not the residue of the running sum.
   if (mAverage.nonZero == 0)
     mAverage.sum = 0.0;
