@@ -19,22 +19,19 @@ constexpr double kMinTime = 1e-6;
 constexpr float kMinDb = -30.0f;
 constexpr float kMaxDb = 0.0f;
 
-std::int32_t HoldSamples(double seconds, double fs) noexcept
-{
+std::int32_t HoldSamples(double seconds, double fs) noexcept {
   return std::max<std::int32_t>(0, RoundToInt32(seconds * fs));
 }
 
 } // namespace
 
-Limiter::Limiter() noexcept
-{
+Limiter::Limiter() noexcept {
   // Prepared for the default rate right away, so that the object is never left with a
   // zero ramp step or empty filters, even if its owner processes before set-up.
   SetSampleRate(kDefaultSampleRate);
 }
 
-void Limiter::SetSampleRate(double sampleRate) noexcept
-{
+void Limiter::SetSampleRate(double sampleRate) noexcept {
   const double fs = UsableSampleRate(sampleRate);
   mSampleRate = fs;
   mLookAhead = std::clamp<std::int32_t>(RoundToInt32(kLookAheadSeconds * fs), kMinLookAhead, kMaxLookAhead);
@@ -57,8 +54,7 @@ void Limiter::SetSampleRate(double sampleRate) noexcept
   Reset();
 }
 
-void Limiter::ApplySettings(const LimiterSettings& settings) noexcept
-{
+void Limiter::ApplySettings(const LimiterSettings& settings) noexcept {
   LimiterSettings s = settings;
   s.mThresholdDb = std::isfinite(s.mThresholdDb) ? std::clamp(s.mThresholdDb, kMinDb, kMaxDb) : 0.0f;
   s.mCeilingDb = std::isfinite(s.mCeilingDb) ? std::clamp(s.mCeilingDb, kMinDb, kMaxDb) : kLimiterDefaultCeilingDb;
@@ -67,21 +63,18 @@ void Limiter::ApplySettings(const LimiterSettings& settings) noexcept
     mRestartPending = true;
 }
 
-void Limiter::ComputeGains() noexcept
-{
+void Limiter::ComputeGains() noexcept {
   mMakeupGain = std::pow(10.0f, 0.05f * static_cast<float>(mCurrentCeilingDb - mCurrentThresholdDb));
   mCeilingGain = std::pow(10.0f, 0.05f * static_cast<float>(mCurrentCeilingDb));
   mCeilingReference = mCeilingGain * mCeilingMargin;
   mInverseCeilingReference = 1.0f / mCeilingReference;
 }
 
-void Limiter::Reset() noexcept
-{
+void Limiter::Reset() noexcept {
   for (auto& ring : mDelay)
     std::fill(std::begin(ring), std::end(ring), 0.0f);
   mDelayPos = 0;
-  for (int c = 0; c < kMaxChannels; ++c)
-  {
+  for (int c = 0; c < kMaxChannels; ++c) {
     mInputHistory[c].Clear();
     mOutputHistory[c].Clear();
     mInputTruePeakState[c] = 0.0f;
@@ -98,42 +91,25 @@ void Limiter::Reset() noexcept
   RestartDelayLine();
 }
 
-void Limiter::RestartDelayLine() noexcept
-{
-  mSustainLevel = 0.0f;
-  mSustainStage1 = 0.0f;
-  mSustainStage2 = 0.0f;
-  mHeldMax = 0.0f;
-  mZeroLatencyEnvelope = 0.0f;
-  mSustainHold = 0;
-  mHeldMaxHold = 0;
-  mZeroLatencyHold = 0;
-  mMaxHead = 0;
-  mMaxTail = 0;
-  mMaxCounter = 0;
-  mAverageSum = 0.0;
-  mAverageNonZero = 0;
-  std::fill(std::begin(mAverageRing), std::end(mAverageRing), 0.0f);
-  mAveragePos = 0;
-  std::fill(std::begin(mDelayedLevels), std::end(mDelayedLevels), 0.0f);
-  mDelayedLevelsPos = 0;
+void Limiter::RestartDelayLine() noexcept {
+  mWindowMax.Reset();
+  mHeldMax.Reset();
+  mAverage.Reset();
+  mSustain.Reset();
+  mZeroLatency.Reset();
+  mLevelDelay.Reset();
 
   const std::int32_t latency = mActiveLatency;
-  if (latency == 0)
-  {
+  if (latency == 0) {
     mWindow = 1;
     mAverageLength = 1;
-  }
-  else if (mTruePeakLatched)
-  {
+  } else if (mTruePeakLatched) {
     // The estimate lags the newest sample by about 15.5 samples and must cover the
     // interpolation span on both sides of the peak; the detection delay lines that up.
     mDetectionDelay = std::max<std::int32_t>(0, latency - mLeadSamples - PeakHistory::kLength);
     mWindow = latency - mDetectionDelay + 1;
     mAverageLength = latency - mDetectionDelay - (PeakHistory::kLength - 1);
-  }
-  else
-  {
+  } else {
     mWindow = mLeadSamples + 1;
     mAverageLength = mLeadSamples + 1;
   }
@@ -143,26 +119,20 @@ void Limiter::RestartDelayLine() noexcept
   mWarmUpCount = latency;
 }
 
-void Limiter::SilenceForLatency() noexcept
-{
-  if (mActiveLatency > 0)
-  {
+void Limiter::SilenceForLatency() noexcept {
+  if (mActiveLatency > 0) {
     mRamp = 0.0f;
     mMuteCount = mActiveLatency;
   }
 }
 
-void Limiter::TakeMeterValues(float& gainReductionDb, float& outputPeak) noexcept
-{
+void Limiter::TakeMeterValues(float& gainReductionDb, float& outputPeak) noexcept {
   gainReductionDb = mMaxGainReductionDb;
   outputPeak = mMaxOutputPeak;
   mMaxGainReductionDb = 0.0f;
   mMaxOutputPeak = 0.0f;
 }
 
-void Limiter::DesignTruePeakFilters() noexcept
-{
-  dsp::DesignTruePeakFilters(mTruePeakFilters);
-}
+void Limiter::DesignTruePeakFilters() noexcept { dsp::DesignTruePeakFilters(mTruePeakFilters); }
 
 } // namespace elvarossine::dsp

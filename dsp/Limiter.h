@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dsp/LimiterDetectors.h"
 #include "dsp/LimiterSettings.h"
 #include "dsp/TruePeakEstimator.h"
 #include "dsp/TruePeakHistory.h"
@@ -16,11 +17,10 @@ namespace elvarossine::dsp {
 // Single precision inside, double-precision buffers outside. Every buffer is a fixed
 // member; nothing allocates after construction. The constructor and SetSampleRate run on
 // the set-up thread, never during processing; everything else runs on the audio thread.
-class Limiter
-{
+class Limiter {
 public:
   static constexpr int kMaxChannels = 2;
-  static constexpr int kRingSize = 1024; // every ring; a power of two, indices are masked
+  static constexpr int kRingSize = kLimiterRingSize; // every ring; a power of two, indices are masked
   static constexpr std::uint32_t kRingMask = kRingSize - 1;
   static constexpr int kMinLookAhead = 40;
   static constexpr int kMaxLookAhead = 960;
@@ -50,8 +50,7 @@ public:
   void TakeMeterValues(float& gainReductionDb, float& outputPeak) noexcept;
   // The per-sample control step of both processing paths: glide, restart ramp, mute,
   // fade-in. Settled controls (the usual case) cost a few comparisons.
-  void AdvanceControls() noexcept
-  {
+  void AdvanceControls() noexcept {
     if (mCurrentThresholdDb != static_cast<double>(mSettings.mThresholdDb) ||
         mCurrentCeilingDb != static_cast<double>(mSettings.mCeilingDb) || mRestartPending || mMuteCount > 0 ||
         mRamp < 1.0f)
@@ -68,8 +67,7 @@ public:
                         double* const* dry) noexcept;
 
   void DesignTruePeakFilters() noexcept;
-  float EstimateTruePeak(const PeakHistory* histories, int count, float* states) const noexcept
-  {
+  float EstimateTruePeak(const PeakHistory* histories, int count, float* states) const noexcept {
     return dsp::EstimateTruePeak(mTruePeakFilters, histories, count, states);
   }
 
@@ -82,9 +80,7 @@ public:
   int GetActiveLatency() const noexcept { return mActiveLatency; }
   float GetRamp() const noexcept { return mRamp; }
   float GetCeilingGain() const noexcept { return mCeilingGain; }
-  float GetCeilingReference() const noexcept { return mCeilingReference; }
   float GetMakeupGain() const noexcept { return mMakeupGain; }
-  int GetLeadSamples() const noexcept { return mLeadSamples; }
   int GetWindow() const noexcept { return mWindow; }
   int GetAverageLength() const noexcept { return mAverageLength; }
   int GetDetectionDelay() const noexcept { return mDetectionDelay; }
@@ -154,18 +150,11 @@ private:
   std::int32_t mWindow = 1;
   std::int32_t mAverageLength = 1;
   double mAverageScale = 1.0; // 1 / mAverageLength
-  float mMaxValues[kRingSize]{};
-  std::uint32_t mMaxStamps[kRingSize]{};
-  std::uint32_t mMaxHead = 0;
-  std::uint32_t mMaxTail = 0;
-  std::uint32_t mMaxCounter = 0;
-  float mAverageRing[kRingSize]{};
-  std::uint32_t mAveragePos = 0;
-  float mDelayedLevels[kRingSize]{};
-  std::uint32_t mDelayedLevelsPos = 0;
+  LimiterWindowMax mWindowMax{};
+  LimiterHeldLevel mHeldMax{};
+  LimiterMovingAverage mAverage{};
+  LimiterLevelRing mLevelDelay{}; // the true-peak levels, delayed by the detection delay
   std::int32_t mDetectionDelay = 0;
-  double mAverageSum = 0.0;
-  std::int32_t mAverageNonZero = 0;
   bool mMeterTruePeak = false;
   // The input true peaks of the frames of one chunk, estimated ahead from a straight copy of
   // the history and the chunk's input (the same values, in the same order, as the histories
@@ -176,20 +165,14 @@ private:
   float mMaxGainReductionDb = 0.0f;
   float mMaxOutputPeak = 0.0f;
   std::int32_t mSustainHoldSamples = 0;
-  std::int32_t mSustainHold = 0;
   std::int32_t mHeldMaxHoldSamples = 0;
-  std::int32_t mHeldMaxHold = 0;
   std::int32_t mLeadSamples = 1;
   float mSustainAttackCoef = 0.0f;
   float mSustainReleaseStep = 0.0f;
   float mHeldMaxRelease = 0.0f;
-  float mSustainLevel = 0.0f;
-  float mSustainStage1 = 0.0f;
-  float mSustainStage2 = 0.0f;
-  float mHeldMax = 0.0f;
-  float mZeroLatencyEnvelope = 0.0f;
+  LimiterSustain mSustain{};
+  LimiterHeldLevel mZeroLatency{};
   std::int32_t mZeroLatencyHoldSamples = 0;
-  std::int32_t mZeroLatencyHold = 0;
   float mZeroLatencyRelease = 0.0f;
   float mZeroLatencyOffsetDb = 2.0f;
   float mClipHeadroom = 1.0f;

@@ -16,30 +16,23 @@ constexpr float kReleaseFloorDb = 0.00001f;
 constexpr float kDbPerOctave = 6.0205999132796239f;
 constexpr float kOctavesPerNegDb = -0.16609640474436813f;
 
-inline float ToDb(float ratio) noexcept
-{
-  return kDbPerOctave * std::log2(ratio);
-}
+inline float ToDb(float ratio) noexcept { return kDbPerOctave * std::log2(ratio); }
 
-inline float GainFromReductionDb(float reductionDb) noexcept
-{
+inline float GainFromReductionDb(float reductionDb) noexcept {
   return reductionDb > 0.0f ? std::exp2(kOctavesPerNegDb * reductionDb) : 1.0f;
 }
 
-inline double GlideTowards(double current, double target, double coef) noexcept
-{
+inline double GlideTowards(double current, double target, double coef) noexcept {
   current += (target - current) * coef;
   return std::fabs(target - current) <= kGlideSnapDb ? target : current;
 }
 
 // A sample that is not a finite float (NaN, infinite, beyond the float range) enters as 0.
-inline float ToFiniteFloat(double sample) noexcept
-{
+inline float ToFiniteFloat(double sample) noexcept {
   return std::fabs(sample) <= static_cast<double>(FLT_MAX) ? static_cast<float>(sample) : 0.0f;
 }
 
-bool ChannelsPresent(const double* const* channels, int count) noexcept
-{
+bool ChannelsPresent(const double* const* channels, int count) noexcept {
   if (channels == nullptr)
     return false;
   for (int c = 0; c < count; ++c)
@@ -50,19 +43,16 @@ bool ChannelsPresent(const double* const* channels, int count) noexcept
 
 } // namespace
 
-void Limiter::AdvanceControlsSlow() noexcept
-{
+void Limiter::AdvanceControlsSlow() noexcept {
   const double thresholdTarget = mSettings.mThresholdDb;
   const double ceilingTarget = mSettings.mCeilingDb;
-  if (mCurrentThresholdDb != thresholdTarget || mCurrentCeilingDb != ceilingTarget)
-  {
+  if (mCurrentThresholdDb != thresholdTarget || mCurrentCeilingDb != ceilingTarget) {
     mCurrentThresholdDb = GlideTowards(mCurrentThresholdDb, thresholdTarget, mGlideCoef);
     mCurrentCeilingDb = GlideTowards(mCurrentCeilingDb, ceilingTarget, mGlideCoef);
     ComputeGains();
   }
 
-  if (mRestartPending)
-  {
+  if (mRestartPending) {
     mRamp -= mRampStep;
     if (mRamp > 0.0f)
       return;
@@ -73,19 +63,14 @@ void Limiter::AdvanceControlsSlow() noexcept
     mTruePeakLatched = mSettings.mTruePeak;
     RestartDelayLine();
     mMuteCount = mActiveLatency;
-  }
-  else if (mMuteCount > 0)
-  {
+  } else if (mMuteCount > 0) {
     --mMuteCount;
-  }
-  else if (mRamp < 1.0f)
-  {
+  } else if (mRamp < 1.0f) {
     mRamp = std::min(1.0f, mRamp + mRampStep);
   }
 }
 
-inline float Limiter::Excess(float peak) const noexcept
-{
+inline float Limiter::Excess(float peak) const noexcept {
   // A peak near the float limit times the make-up would overflow to infinity, and an
   // infinite level turns the detectors' state into NaN for good; the largest float keeps
   // every level finite.
@@ -93,12 +78,10 @@ inline float Limiter::Excess(float peak) const noexcept
   return level > mCeilingReference ? std::max(0.0f, ToDb(std::min(level * mInverseCeilingReference, FLT_MAX))) : 0.0f;
 }
 
-inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept
-{
+inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept {
   mDelayPos = (mDelayPos + 1) & static_cast<std::int32_t>(kRingMask);
   float peak = 0.0f;
-  for (int c = 0; c < nChannels; ++c)
-  {
+  for (int c = 0; c < nChannels; ++c) {
     const float x = ToFiniteFloat(inputs[c][i]);
     mDelay[c][mDelayPos] = x;
     mInputHistory[c].Push(x);
@@ -110,111 +93,90 @@ inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels,
 // Sliding maximum of the levels over mWindow samples, released with a 0.3 ms one-pole and
 // smoothed by a moving average over mAverageLength samples, so the reduction ramps in over
 // the lead time before a peak leaves the delay line.
-inline float Limiter::LookAheadPeak(float level) noexcept
-{
+inline float Limiter::LookAheadPeak(float level) noexcept {
   // Queue of non-increasing levels: a new level displaces older ones that are not larger.
-  while (mMaxTail != mMaxHead && level >= mMaxValues[(mMaxTail - 1) & kRingMask])
-    --mMaxTail;
-  mMaxValues[mMaxTail & kRingMask] = level;
-  mMaxStamps[mMaxTail & kRingMask] = mMaxCounter;
-  ++mMaxTail;
+  while (mWindowMax.tail != mWindowMax.head && level >= mWindowMax.values[(mWindowMax.tail - 1) & kRingMask])
+    --mWindowMax.tail;
+  mWindowMax.values[mWindowMax.tail & kRingMask] = level;
+  mWindowMax.stamps[mWindowMax.tail & kRingMask] = mWindowMax.counter;
+  ++mWindowMax.tail;
   const auto window = static_cast<std::uint32_t>(mWindow);
-  while (mMaxCounter - mMaxStamps[mMaxHead & kRingMask] >= window)
-    ++mMaxHead;
-  ++mMaxCounter;
-  const float windowMax = mMaxValues[mMaxHead & kRingMask];
+  while (mWindowMax.counter - mWindowMax.stamps[mWindowMax.head & kRingMask] >= window)
+    ++mWindowMax.head;
+  ++mWindowMax.counter;
+  const float windowMax = mWindowMax.values[mWindowMax.head & kRingMask];
 
   float released;
-  if (windowMax >= mHeldMax)
-  {
-    mHeldMax = windowMax;
-    mHeldMaxHold = mHeldMaxHoldSamples;
+  if (windowMax >= mHeldMax.level) {
+    mHeldMax.level = windowMax;
+    mHeldMax.hold = mHeldMaxHoldSamples;
     released = windowMax;
-  }
-  else if (mHeldMaxHold > 0)
-  {
-    --mHeldMaxHold;
-    released = mHeldMax;
-  }
-  else
-  {
-    mHeldMax = (mHeldMax - windowMax) * mHeldMaxRelease + windowMax;
-    if (mHeldMax < kReleaseFloorDb)
-      mHeldMax = 0.0f;
-    released = mHeldMax;
+  } else if (mHeldMax.hold > 0) {
+    --mHeldMax.hold;
+    released = mHeldMax.level;
+  } else {
+    mHeldMax.level = (mHeldMax.level - windowMax) * mHeldMaxRelease + windowMax;
+    if (mHeldMax.level < kReleaseFloorDb)
+      mHeldMax.level = 0.0f;
+    released = mHeldMax.level;
   }
 
-  const float old = mAverageRing[(mAveragePos - static_cast<std::uint32_t>(mAverageLength)) & kRingMask];
-  mAverageSum += static_cast<double>(released) - static_cast<double>(old);
-  mAverageNonZero += static_cast<std::int32_t>(released != 0.0f) - static_cast<std::int32_t>(old != 0.0f);
-  mAverageRing[mAveragePos & kRingMask] = released;
-  ++mAveragePos;
+  const float old =
+      mAverage.levels.ring[(mAverage.levels.pos - static_cast<std::uint32_t>(mAverageLength)) & kRingMask];
+  mAverage.sum += static_cast<double>(released) - static_cast<double>(old);
+  mAverage.nonZero += static_cast<std::int32_t>(released != 0.0f) - static_cast<std::int32_t>(old != 0.0f);
+  mAverage.levels.ring[mAverage.levels.pos & kRingMask] = released;
+  ++mAverage.levels.pos;
   // A window of zeros must read exactly 0, not the residue of the running sum.
-  if (mAverageNonZero == 0)
-    mAverageSum = 0.0;
-  return static_cast<float>(std::max(mAverageSum * mAverageScale, 0.0));
+  if (mAverage.nonZero == 0)
+    mAverage.sum = 0.0;
+  return static_cast<float>(std::max(mAverage.sum * mAverageScale, 0.0));
 }
 
 // Follows the undelayed level: holds it for 3 ms, takes 2 dB off, rises through two
 // cascaded 7 ms one-pole stages and falls at up to 16 dB per second.
-inline float Limiter::Sustain(float level) noexcept
-{
+inline float Limiter::Sustain(float level) noexcept {
   float held;
-  if (level >= mSustainLevel)
-  {
-    mSustainLevel = level;
-    mSustainHold = mSustainHoldSamples;
+  if (level >= mSustain.level) {
+    mSustain.level = level;
+    mSustain.hold = mSustainHoldSamples;
     held = level;
-  }
-  else if (mSustainHold > 0)
-  {
-    --mSustainHold;
-    held = mSustainLevel;
-  }
-  else
-  {
-    mSustainLevel = level;
+  } else if (mSustain.hold > 0) {
+    --mSustain.hold;
+    held = mSustain.level;
+  } else {
+    mSustain.level = level;
     held = level;
   }
 
   const float target = std::max(held - kSustainOffsetDb, 0.0f);
-  if (target > mSustainStage2)
-  {
-    mSustainStage1 += (target - mSustainStage1) * mSustainAttackCoef;
-    mSustainStage2 += (std::max(mSustainStage1, mSustainStage2) - mSustainStage2) * mSustainAttackCoef;
-  }
-  else if (mSustainStage2 > 0.0f)
-  {
+  if (target > mSustain.stage2) {
+    mSustain.stage1 += (target - mSustain.stage1) * mSustainAttackCoef;
+    mSustain.stage2 += (std::max(mSustain.stage1, mSustain.stage2) - mSustain.stage2) * mSustainAttackCoef;
+  } else if (mSustain.stage2 > 0.0f) {
     // The knee slows the release as the reduction shrinks.
-    mSustainStage2 -= mSustainStage2 * mSustainReleaseStep / (kSustainReleaseKneeDb + mSustainStage2);
-    if (mSustainStage2 < std::max(kReleaseFloorDb, target))
-      mSustainStage2 = target;
-    mSustainStage1 = std::min(mSustainStage1, mSustainStage2);
+    mSustain.stage2 -= mSustain.stage2 * mSustainReleaseStep / (kSustainReleaseKneeDb + mSustain.stage2);
+    if (mSustain.stage2 < std::max(kReleaseFloorDb, target))
+      mSustain.stage2 = target;
+    mSustain.stage1 = std::min(mSustain.stage1, mSustain.stage2);
   }
-  return mSustainStage2;
+  return mSustain.stage2;
 }
 
 // Without look-ahead: follows the level less 2 dB at once, holds 2 ms, releases over 10 ms.
-inline float Limiter::ZeroLatencyPeak(float level) noexcept
-{
+inline float Limiter::ZeroLatencyPeak(float level) noexcept {
   float t = std::max(level - mZeroLatencyOffsetDb, 0.0f);
-  if (t >= mZeroLatencyEnvelope)
-  {
-    mZeroLatencyEnvelope = t;
-    mZeroLatencyHold = mZeroLatencyHoldSamples;
-  }
-  else if (mZeroLatencyHold > 0)
-  {
-    --mZeroLatencyHold;
-    t = mZeroLatencyEnvelope;
-  }
-  else
-  {
-    mZeroLatencyEnvelope = (mZeroLatencyEnvelope - t) * mZeroLatencyRelease + t;
-    t = mZeroLatencyEnvelope;
-    if (t < kReleaseFloorDb)
-    {
-      mZeroLatencyEnvelope = 0.0f;
+  if (t >= mZeroLatency.level) {
+    mZeroLatency.level = t;
+    mZeroLatency.hold = mZeroLatencyHoldSamples;
+  } else if (mZeroLatency.hold > 0) {
+    --mZeroLatency.hold;
+    t = mZeroLatency.level;
+  } else {
+    mZeroLatency.level = (mZeroLatency.level - t) * mZeroLatencyRelease + t;
+    t = mZeroLatency.level;
+    if (t < kReleaseFloorDb) {
+      mZeroLatency.level = 0.0f;
       t = 0.0f;
     }
   }
@@ -223,19 +185,16 @@ inline float Limiter::ZeroLatencyPeak(float level) noexcept
 
 // The 31 latest samples of a history, oldest first: the head of a line that continues with
 // the samples still to come.
-inline void CopyKeptHistory(const PeakHistory& history, float* line) noexcept
-{
+inline void CopyKeptHistory(const PeakHistory& history, float* line) noexcept {
   const float* window = history.Window();
   for (int k = 0; k < PeakHistory::kLength - 1; ++k)
     line[k] = window[k + 1];
 }
 
 template <int kChannels>
-void Limiter::EstimateInputTruePeaks(const double* const* inputs, int start, int count) noexcept
-{
+void Limiter::EstimateInputTruePeaks(const double* const* inputs, int start, int count) noexcept {
   constexpr int kKept = PeakHistory::kLength - 1;
-  for (int c = 0; c < kChannels; ++c)
-  {
+  for (int c = 0; c < kChannels; ++c) {
     CopyKeptHistory(mInputHistory[c], mEstimateLine[c]);
     for (int j = 0; j < count; ++j)
       mEstimateLine[c][kKept + j] = ToFiniteFloat(inputs[c][start + j]);
@@ -248,10 +207,8 @@ void Limiter::EstimateInputTruePeaks(const double* const* inputs, int start, int
 
 template <int kChannels>
 void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs, int nFrames,
-                            double* const* dry) noexcept
-{
-  for (int chunkStart = 0; chunkStart < nFrames; chunkStart += kEstimateChunk)
-  {
+                            double* const* dry) noexcept {
+  for (int chunkStart = 0; chunkStart < nFrames; chunkStart += kEstimateChunk) {
     const int chunkEnd = std::min(nFrames, chunkStart + kEstimateChunk);
     // Without a restart pending, the detection mode cannot change within the chunk.
     const bool estimatedAhead = mTruePeakLatched && !mRestartPending;
@@ -266,8 +223,7 @@ void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs,
     for (int i = chunkStart; i < chunkEnd; ++i)
       ProcessFrame<kChannels>(inputs, outputs, i, dry, estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
                               meterAfter ? i - chunkStart : -1);
-    if (meterAfter)
-    {
+    if (meterAfter) {
       const float* lines[kChannels];
       for (int c = 0; c < kChannels; ++c)
         lines[c] = mOutputLine[c];
@@ -280,8 +236,7 @@ void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs,
 
 template <int kChannels>
 inline void Limiter::ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
-                                  const float* estimate, int outputLineFrame) noexcept
-{
+                                  const float* estimate, int outputLineFrame) noexcept {
   AdvanceControls();
   const float samplePeak = PushInputFrame(inputs, kChannels, i);
   const bool warmUp = mWarmUpCount > 0;
@@ -290,23 +245,17 @@ inline void Limiter::ProcessFrame(const double* const* inputs, double* const* ou
 
   const std::int32_t latency = mActiveLatency;
   float reduction;
-  if (latency == 0)
-  {
+  if (latency == 0) {
     const float level = Excess(samplePeak);
     reduction = std::max(ZeroLatencyPeak(level), Sustain(level));
-  }
-  else if (mTruePeakLatched)
-  {
+  } else if (mTruePeakLatched) {
     const float level =
         Excess(estimate != nullptr ? *estimate : EstimateTruePeak(mInputHistory, kChannels, mInputTruePeakState));
-    mDelayedLevels[mDelayedLevelsPos & kRingMask] = level;
-    const float delayed =
-        mDelayedLevels[(mDelayedLevelsPos - static_cast<std::uint32_t>(mDetectionDelay)) & kRingMask];
-    ++mDelayedLevelsPos;
+    mLevelDelay.ring[mLevelDelay.pos & kRingMask] = level;
+    const float delayed = mLevelDelay.ring[(mLevelDelay.pos - static_cast<std::uint32_t>(mDetectionDelay)) & kRingMask];
+    ++mLevelDelay.pos;
     reduction = std::max(LookAheadPeak(delayed), Sustain(level));
-  }
-  else
-  {
+  } else {
     const float level = Excess(samplePeak);
     // The samples that arrived latency - lead samples ago enter the window now.
     const std::int32_t leadPos = (mDelayPos - latency + mLeadSamples) & static_cast<std::int32_t>(kRingMask);
@@ -323,17 +272,14 @@ inline void Limiter::ProcessFrame(const double* const* inputs, double* const* ou
   const bool truePeakOutput = mTruePeakLatched;
   float overshootDb = 0.0f;
   float outputPeak = 0.0f;
-  for (int c = 0; c < kChannels; ++c)
-  {
+  for (int c = 0; c < kChannels; ++c) {
     float y = mDelay[c][outPos];
     if (dry != nullptr)
       dry[c][i] = static_cast<double>(y * ramp);
     y = y * gain * ramp;
-    if (!warmUp)
-    {
+    if (!warmUp) {
       const float magnitude = std::fabs(y);
-      if (magnitude > clipLevel)
-      {
+      if (magnitude > clipLevel) {
         if (latency == 0)
           overshootDb = std::max(overshootDb, ToDb(std::min(magnitude / clipLevel, FLT_MAX)));
         y = std::copysign(clipLevel, y);
@@ -355,8 +301,7 @@ inline void Limiter::ProcessFrame(const double* const* inputs, double* const* ou
 }
 
 void Limiter::Process(const double* const* inputs, double* const* outputs, int nChannels, int nFrames,
-                      double* const* dry) noexcept
-{
+                      double* const* dry) noexcept {
   const int channels = std::min(nChannels, kMaxChannels);
   if (nFrames <= 0 || channels <= 0 || !ChannelsPresent(inputs, channels) || !ChannelsPresent(outputs, channels))
     return;
@@ -368,22 +313,19 @@ void Limiter::Process(const double* const* inputs, double* const* outputs, int n
 }
 
 void Limiter::ProcessDelayOnly(const double* const* inputs, double* const* outputs, int nChannels, int nFrames,
-                               double* const* dry) noexcept
-{
+                               double* const* dry) noexcept {
   const int channels = std::min(nChannels, kMaxChannels);
   if (nFrames <= 0 || channels <= 0 || !ChannelsPresent(inputs, channels) || !ChannelsPresent(outputs, channels))
     return;
   const bool withDry = ChannelsPresent(dry, channels);
 
-  for (int i = 0; i < nFrames; ++i)
-  {
+  for (int i = 0; i < nFrames; ++i) {
     AdvanceControls();
     PushInputFrame(inputs, channels, i);
     if (mWarmUpCount > 0)
       --mWarmUpCount;
     const std::int32_t outPos = (mDelayPos - mActiveLatency) & static_cast<std::int32_t>(kRingMask);
-    for (int c = 0; c < channels; ++c)
-    {
+    for (int c = 0; c < channels; ++c) {
       const double y = static_cast<double>(mDelay[c][outPos] * mRamp);
       if (withDry)
         dry[c][i] = y;

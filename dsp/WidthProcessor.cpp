@@ -78,27 +78,14 @@ void WidthProcessor::ApplySettings(const WidthSettings& settings) noexcept
     s.mAmount = 0.0f;
   s.mAmount = std::clamp(s.mAmount, -1.0f, 1.0f);
   if (s.mMode != mSettings.mMode)
-  {
-    mDecision = kWidthDecisionNone;
-    mPreviousDecision = kWidthDecisionNone;
-    mWindowCount = 0;
-    mSilenceCount = 0;
-    mSumMid = 0.0;
-    mSumSide = 0.0;
-  }
+    mListening.Reset();
   mSettings = s;
 }
 
 void WidthProcessor::Reset() noexcept
 {
   ClearState();
-  mDecision = kWidthDecisionNone;
-  mPreviousDecision = kWidthDecisionNone;
-  mWindowCount = 0;
-  mSilenceCount = 0;
-  mSumMid = 0.0;
-  mSumSide = 0.0;
-  mRelisten = false;
+  mListening.Reset();
   const GainTargets targets = ComputeTargets();
   mSideGain = targets.side;
   mDecorrelationGain = targets.decorrelation;
@@ -117,7 +104,7 @@ bool WidthProcessor::SourceIsMono() const noexcept
 {
   if (mSettings.mMode == kWidthModeMono)
     return true;
-  return mSettings.mMode == kWidthModeAuto && (mMonoInput || mDecision == kWidthDecisionMono);
+  return mSettings.mMode == kWidthModeAuto && (mMonoInput || mListening.decision == kWidthDecisionMono);
 }
 
 WidthProcessor::GainTargets WidthProcessor::ComputeTargets() const noexcept
@@ -132,56 +119,57 @@ WidthProcessor::GainTargets WidthProcessor::ComputeTargets() const noexcept
 
 void WidthProcessor::DecideWindow() noexcept
 {
-  const double r = 10.0 * std::log10(std::max(kEnergyFloor, mSumSide) / std::max(kEnergyFloor, mSumMid));
+  Listening& l = mListening;
+  const double r = 10.0 * std::log10(std::max(kEnergyFloor, l.sumSide) / std::max(kEnergyFloor, l.sumMid));
   if (r < kMonoBelowDb)
-    mDecision = kWidthDecisionMono;
+    l.decision = kWidthDecisionMono;
   else if (r > kStereoAboveDb)
-    mDecision = kWidthDecisionStereo;
+    l.decision = kWidthDecisionStereo;
   else
-    mDecision = mPreviousDecision != kWidthDecisionNone ? mPreviousDecision : kWidthDecisionStereo;
-  mRelisten = false;
-  mWindowCount = 0;
+    l.decision = l.previousDecision != kWidthDecisionNone ? l.previousDecision : kWidthDecisionStereo;
+  l.relisten = false;
+  l.windowCount = 0;
 }
 
 bool WidthProcessor::Listen(float mid, float side) noexcept
 {
-  const WidthDecision before = mDecision;
-  const bool collecting = mDecision == kWidthDecisionNone || mRelisten;
+  const WidthDecision before = mListening.decision;
+  const bool collecting = mListening.decision == kWidthDecisionNone || mListening.relisten;
   const bool silent = std::fabs(mid) < mSilenceThreshold && std::fabs(side) < mSilenceThreshold;
   if (silent)
   {
-    if (mWindowCount > 0 || mDecision != kWidthDecisionNone)
+    if (mListening.windowCount > 0 || mListening.decision != kWidthDecisionNone)
     {
-      ++mSilenceCount;
-      if (mSilenceCount >= mSilenceLimit)
+      ++mListening.silenceCount;
+      if (mListening.silenceCount >= mSilenceLimit)
       {
         // A long silence: whatever was heard may no longer describe what comes next.
-        if (mDecision != kWidthDecisionNone)
-          mPreviousDecision = mDecision;
-        mWindowCount = 0;
-        mSilenceCount = 0;
-        mSumMid = 0.0;
-        mSumSide = 0.0;
-        mRelisten = true;
+        if (mListening.decision != kWidthDecisionNone)
+          mListening.previousDecision = mListening.decision;
+        mListening.windowCount = 0;
+        mListening.silenceCount = 0;
+        mListening.sumMid = 0.0;
+        mListening.sumSide = 0.0;
+        mListening.relisten = true;
         return false;
       }
     }
     // Silence alone never starts a window; inside one it counts like any sample.
-    if (mWindowCount <= 0)
+    if (mListening.windowCount <= 0)
       return false;
   }
   else
   {
-    mSilenceCount = 0;
+    mListening.silenceCount = 0;
   }
   if (!collecting)
     return false;
-  ++mWindowCount;
-  mSumMid += static_cast<double>(mid) * static_cast<double>(mid);
-  mSumSide += static_cast<double>(side) * static_cast<double>(side);
-  if (mWindowCount >= mWindowLength)
+  ++mListening.windowCount;
+  mListening.sumMid += static_cast<double>(mid) * static_cast<double>(mid);
+  mListening.sumSide += static_cast<double>(side) * static_cast<double>(side);
+  if (mListening.windowCount >= mWindowLength)
     DecideWindow();
-  return mDecision != before;
+  return mListening.decision != before;
 }
 
 void WidthProcessor::Process(const double* const* inputs, double* const* outputs, int nFrames) noexcept

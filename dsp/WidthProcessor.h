@@ -34,7 +34,7 @@ public:
   // In place is allowed: both input samples of a frame are read before its outputs are
   // written. Nothing happens for nFrames <= 0.
   void Process(const double* const* inputs, double* const* outputs, int nFrames) noexcept;
-  WidthDecision GetDecision() const noexcept { return mDecision; }
+  WidthDecision GetDecision() const noexcept { return mListening.decision; }
 
   // Read-only views for the owner and for tests.
   double GetSampleRate() const noexcept { return mSampleRate; }
@@ -54,6 +54,22 @@ private:
     float decorrelation;
   };
 
+  // What the AUTO listening has heard and decided so far.
+  struct Listening
+  {
+    WidthDecision decision = kWidthDecisionNone;
+    // The decision before a long silence, kept for a window that decides nothing.
+    WidthDecision previousDecision = kWidthDecisionNone;
+    bool relisten = false; // a long silence asked for a new window
+    std::int32_t windowCount = 0;
+    std::int32_t silenceCount = 0;
+    double sumMid = 0.0;
+    double sumSide = 0.0;
+
+    // Forgets everything heard: the next sound starts a new window with no decision.
+    void Reset() noexcept { *this = Listening{}; }
+  };
+
   bool SourceIsMono() const noexcept;
   GainTargets ComputeTargets() const noexcept;
   // One sample of the AUTO listening; returns true when the decision changed.
@@ -71,16 +87,10 @@ private:
   float mAllPassRings[kAllPassStages][kAllPassRingSize]{};
   std::uint64_t mAllPassDelays[kAllPassStages]{};
   std::uint64_t mAllPassPos = 0;
-  WidthDecision mDecision = kWidthDecisionNone;
-  WidthDecision mPreviousDecision = kWidthDecisionNone;
-  bool mRelisten = false;
+  Listening mListening{};
   float mSilenceThreshold = 0.001f;
   std::int32_t mWindowLength = 24000;
   std::int32_t mSilenceLimit = 96000;
-  std::int32_t mWindowCount = 0;
-  std::int32_t mSilenceCount = 0;
-  double mSumMid = 0.0;
-  double mSumSide = 0.0;
 };
 
 } // namespace elvarossine::dsp

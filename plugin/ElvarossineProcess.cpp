@@ -10,6 +10,7 @@
 #include "plugin/ProcessingGap.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -22,6 +23,16 @@ namespace {
 int64_t SteadyNowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+using DryScratch = std::array<std::array<double, kProcessChunk>, kMaxChannels>;
+
+// Keeps a copy of a chunk's samples before a stage processes them in place.
+void KeepDry(double* const* chunk, int nChannels, int n, DryScratch& scratch, double** dry) {
+  for (int c = 0; c < nChannels; ++c) {
+    std::copy(chunk[c], chunk[c] + n, scratch[static_cast<std::size_t>(c)].begin());
+    dry[c] = scratch[static_cast<std::size_t>(c)].data();
+  }
 }
 
 } // namespace
@@ -102,9 +113,7 @@ void Elvarossine::ResetAllStagesForGap() {
 
 void Elvarossine::RunSmootherStage(int nIn, int nOut, int nFrames, bool bypass, iplug::sample** outputs) {
   const int nChannels = std::min({nIn, nOut, kMaxChannels});
-  mSmootherFade.target = !bypass && ParamOn(kSmootherActive);
-  const bool wasActive = mSmootherFade.active;
-  mSmootherFade.active = mSmootherFade.target || mSmootherFade.value > 0.0;
+  const bool started = mSmootherFade.BeginBlock(!bypass && ParamOn(kSmootherActive));
 
   if (!mSmootherFade.active || nChannels <= 0) {
     // DELTA follows the Smoother: cleared whenever it does not run.
@@ -115,27 +124,24 @@ void Elvarossine::RunSmootherStage(int nIn, int nOut, int nFrames, bool bypass, 
     return;
   }
 
-  if (!wasActive)
+  if (started)
     mSmoother->Reset();
   mSmoother->ApplySettings(GetSmootherSettings());
   mDeltaFade.target = mSmootherFade.target && mDeltaListening.load(std::memory_order_relaxed);
 
   ForEachChunk(nFrames, [&](int start, int n) {
     double* chunk[kMaxChannels] = {};
-    for (int c = 0; c < nChannels; ++c) {
+    double* dry[kMaxChannels] = {};
+    for (int c = 0; c < nChannels; ++c)
       chunk[c] = outputs[c] + start;
-      std::copy(chunk[c], chunk[c] + n, mDryScratch[static_cast<std::size_t>(c)].begin());
-    }
+    KeepDry(chunk, nChannels, n, mDryScratch, dry);
     mSmoother->Process(chunk, chunk, nChannels, n);
+    mSmootherFade.Mix(dry, chunk, nChannels, n);
+    // DELTA moves what is heard towards what the Smoother took out of the dry signal.
     for (int i = 0; i < n; ++i) {
-      const double v = mSmootherFade.Advance();
       const double d = mDeltaFade.Advance();
-      for (int c = 0; c < nChannels; ++c) {
-        const double x = mDryScratch[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
-        const double mixed = StageFade::Crossfade(x, chunk[c][i], v);
-        const double removed = x - mixed;
-        chunk[c][i] = d >= 1.0 ? removed : d <= 0.0 ? mixed : mixed + (removed - mixed) * d;
-      }
+      for (int c = 0; c < nChannels; ++c)
+        chunk[c][i] = StageFade::Crossfade(chunk[c][i], dry[c][i] - chunk[c][i], d);
     }
   });
 
@@ -147,27 +153,20 @@ void Elvarossine::RunSmootherStage(int nIn, int nOut, int nFrames, bool bypass, 
 }
 
 void Elvarossine::RunWidthStage(int nIn, int nOut, int nFrames, bool bypass, iplug::sample** outputs) {
-  mWidthFade.target = !bypass && ParamOn(kWidthActive) && nOut >= 2;
-  const bool wasActive = mWidthFade.active;
-  mWidthFade.active = mWidthFade.target || mWidthFade.value > 0.0;
+  const bool started = mWidthFade.BeginBlock(!bypass && ParamOn(kWidthActive) && nOut >= 2);
 
   if (mWidthFade.active && nOut >= 2) {
     mWidthProcessor.SetMonoInput(nIn < 2);
     mWidthProcessor.ApplySettings(GetWidthSettings());
-    if (!wasActive)
+    if (started)
       mWidthProcessor.Reset();
 
     ForEachChunk(nFrames, [&](int start, int n) {
       double* chunk[2] = {outputs[0] + start, outputs[1] + start};
-      for (int c = 0; c < 2; ++c)
-        std::copy(chunk[c], chunk[c] + n, mDryScratch[static_cast<std::size_t>(c)].begin());
+      double* dry[2] = {};
+      KeepDry(chunk, 2, n, mDryScratch, dry);
       mWidthProcessor.Process(chunk, chunk, n);
-      for (int i = 0; i < n; ++i) {
-        const double v = mWidthFade.Advance();
-        for (int c = 0; c < 2; ++c)
-          chunk[c][i] = StageFade::Crossfade(mDryScratch[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)],
-                                             chunk[c][i], v);
-      }
+      mWidthFade.Mix(dry, chunk, 2, n);
     });
   }
 
@@ -187,9 +186,7 @@ void Elvarossine::RunWidthStage(int nIn, int nOut, int nFrames, bool bypass, ipl
 void Elvarossine::RunLimiterStage(int nOut, int nFrames, bool bypass, bool editorOpen, iplug::sample** outputs,
                                   float& gainReductionDb, float& outputPeak) {
   const int nLim = std::min(nOut, kMaxChannels);
-  mLimiterFade.target = !bypass && ParamOn(kLimiterActive);
-  const bool wasActive = mLimiterFade.active;
-  mLimiterFade.active = mLimiterFade.target || mLimiterFade.value > 0.0;
+  const bool started = mLimiterFade.BeginBlock(!bypass && ParamOn(kLimiterActive));
 
   mLimiter.ApplySettings(GetLimiterSettings());
   mLimiter.SetMeterTruePeak(editorOpen);
@@ -200,7 +197,7 @@ void Elvarossine::RunLimiterStage(int nOut, int nFrames, bool bypass, bool edito
     return;
 
   const bool run = mLimiterFade.active;
-  if (run && !wasActive)
+  if (started)
     mLimiter.RestartDelayLine();
 
   ForEachChunk(nFrames, [&](int start, int n) {
@@ -208,11 +205,7 @@ void Elvarossine::RunLimiterStage(int nOut, int nFrames, bool bypass, bool edito
     if (run) {
       double* dry[2] = {mDryScratch[0].data(), mDryScratch[1].data()};
       mLimiter.Process(chunk, chunk, nLim, n, dry);
-      for (int i = 0; i < n; ++i) {
-        const double v = mLimiterFade.Advance();
-        for (int c = 0; c < nLim; ++c)
-          chunk[c][i] = StageFade::Crossfade(dry[c][i], chunk[c][i], v);
-      }
+      mLimiterFade.Mix(dry, chunk, nLim, n);
     } else {
       mLimiter.ProcessDelayOnly(chunk, chunk, nLim, n, nullptr);
     }

@@ -39,6 +39,26 @@ struct StageFade {
       return x;
     return x + (w - x) * v;
   }
+
+  // At the start of a block: takes the target for this block and decides whether the stage
+  // runs (on, or still fading out). Returns true when it runs after not running in the block
+  // before, so its history must be cleared first.
+  bool BeginBlock(bool on) {
+    target = on;
+    const bool wasActive = active;
+    active = target || value > 0.0;
+    return active && !wasActive;
+  }
+
+  // Blends each channel's processed samples (wet, overwritten) with its dry samples, the fade
+  // moving one step per sample.
+  void Mix(const double* const* dry, double* const* wet, int nChannels, int nFrames) {
+    for (int i = 0; i < nFrames; ++i) {
+      const double v = Advance();
+      for (int c = 0; c < nChannels; ++c)
+        wet[c][i] = Crossfade(dry[c][i], wet[c][i], v);
+    }
+  }
 };
 
 } // namespace elvarossine::plugin

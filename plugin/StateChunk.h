@@ -34,18 +34,18 @@ inline constexpr std::int32_t kStateVersion = 2;
 inline constexpr std::size_t kStateHeaderBytes = 24;
 
 struct StateChunk {
-    std::int32_t version = kStateVersion;
-    std::int32_t theme = 0;
-    std::int32_t editorWidth = 0;
-    std::int32_t editorHeight = 0;
-    std::string presetName;  // written up to its first zero byte
-    bool modified = false;
-    std::vector<double> values;
-    // Written for version 2 and later. The reader takes both from the trailer
-    // when it is there; the host state stream reads its own bypass flag from
-    // the second copy, at the position the reader returns.
-    bool hostBypass = false;
-    bool factoryPreset = false;
+  std::int32_t version = kStateVersion;
+  std::int32_t theme = 0;
+  std::int32_t editorWidth = 0;
+  std::int32_t editorHeight = 0;
+  std::string presetName; // written up to its first zero byte
+  bool modified = false;
+  std::vector<double> values;
+  // Written for version 2 and later. The reader takes both from the trailer
+  // when it is there; the host state stream reads its own bypass flag from
+  // the second copy, at the position the reader returns.
+  bool hostBypass = false;
+  bool factoryPreset = false;
 };
 
 // Appends the chunk's bytes to out. The value count is values.size().
@@ -53,16 +53,16 @@ void AppendStateChunk(std::vector<std::uint8_t>& out, const StateChunk& chunk);
 std::vector<std::uint8_t> EncodeStateChunk(const StateChunk& chunk);
 
 enum class StateChunkStatus {
-    kNotAChunk,      // no magic: the bytes may be a plain parameter list
-    kDamagedHeader,  // the magic, then a header cut short or a name length or count out of range: nothing may be applied
-    kValuesCutShort, // the chunk ends inside its values: nothing may be applied
-    kComplete,
+  kNotAChunk,      // no magic: the bytes may be a plain parameter list
+  kDamagedHeader,  // the magic, then a header cut short or a name length or count out of range: nothing may be applied
+  kValuesCutShort, // the chunk ends inside its values: nothing may be applied
+  kComplete,
 };
 
 struct StateChunkReadResult {
-    StateChunkStatus status = StateChunkStatus::kNotAChunk;
-    StateChunk chunk;              // valid only when complete
-    std::size_t endPosition = 0;   // absolute position after the consumed fields, when complete
+  StateChunkStatus status = StateChunkStatus::kNotAChunk;
+  StateChunk chunk;            // valid only when complete
+  std::size_t endPosition = 0; // absolute position after the consumed fields, when complete
 };
 
 // Reads a chunk that begins at startPos of data[0, size). The whole chunk is
@@ -74,4 +74,4 @@ struct StateChunkReadResult {
 // flag is false and the end position is right after the values.
 StateChunkReadResult ReadStateChunk(const std::uint8_t* data, std::size_t size, std::size_t startPos);
 
-}  // namespace elvarossine::plugin
+} // namespace elvarossine::plugin

@@ -18,4 +18,4 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes);
 // bytes are then meaningless. The empty text is valid and gives no bytes.
 bool Base64Decode(std::string_view text, std::vector<std::uint8_t>& bytes);
 
-}  // namespace elvarossine::presets
+} // namespace elvarossine::presets

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kFactorySource = "factory preset";
 
-}  // namespace
+} // namespace
 
 // Each state is a version-1 chunk: theme 5, editor 880 x 628, the preset's
 // name, not modified, 45 values, then four zero bytes.
@@ -34,33 +34,30 @@ const std::array<std::string_view, kFactoryPresetCount> FactoryPresetTexts = {
     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAEAzM9O/AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==\n",
 };
 
-std::vector<PresetEntry> ParseFactoryPresets()
-{
-    std::vector<PresetEntry> entries;
-    for (const std::string_view text : FactoryPresetTexts) {
-        std::istringstream input{std::string(text)};
-        PresetEntry entry;
-        std::string ignored;
-        if (ParsePresetText(kPresetFormat, input, entry, ignored, kFactorySource) && !entry.name.empty())
-            entries.push_back(std::move(entry));
-    }
-    SortPresetsByName(entries);
-    return entries;
+std::vector<PresetEntry> ParseFactoryPresets() {
+  std::vector<PresetEntry> entries;
+  for (const std::string_view text : FactoryPresetTexts) {
+    std::istringstream input{std::string(text)};
+    PresetEntry entry;
+    std::string ignored;
+    if (ParsePresetText(kPresetFormat, input, entry, ignored, kFactorySource) && !entry.name.empty())
+      entries.push_back(std::move(entry));
+  }
+  SortPresetsByName(entries);
+  return entries;
 }
 
-const std::vector<PresetEntry>& GetFactoryPresets()
-{
-    // Built by the first caller of any thread; the others wait for it.
-    static const std::vector<PresetEntry> presets = ParseFactoryPresets();
-    return presets;
+const std::vector<PresetEntry>& GetFactoryPresets() {
+  // Built by the first caller of any thread; the others wait for it.
+  static const std::vector<PresetEntry> presets = ParseFactoryPresets();
+  return presets;
 }
 
-std::vector<std::string> GetFactoryPresetNames()
-{
-    std::vector<std::string> names;
-    for (const PresetEntry& entry : GetFactoryPresets())
-        names.push_back(entry.name);
-    return names;
+std::vector<std::string> GetFactoryPresetNames() {
+  std::vector<std::string> names;
+  for (const PresetEntry& entry : GetFactoryPresets())
+    names.push_back(entry.name);
+  return names;
 }
 
-}  // namespace elvarossine::presets
+} // namespace elvarossine::presets

@@ -30,4 +30,4 @@ const std::vector<PresetEntry>& GetFactoryPresets();
 // The names of GetFactoryPresets, in list order.
 std::vector<std::string> GetFactoryPresetNames();
 
-}  // namespace elvarossine::presets
+} // namespace elvarossine::presets

@@ -56,4 +56,4 @@ bool RemoveFile(const std::filesystem::path& path, std::string& errorText);
 std::vector<std::filesystem::path> ListFilesWithExtension(const std::filesystem::path& folder,
                                                           std::string_view extension);
 
-}  // namespace elvarossine::presets
+} // namespace elvarossine::presets

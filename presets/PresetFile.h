@@ -42,4 +42,4 @@ std::string MakePresetText(const PresetFormat& format, std::string_view name, st
 bool WritePresetFile(const PresetFormat& format, const std::filesystem::path& folder, std::string_view name,
                      std::span<const std::uint8_t> state, std::string& errorText);
 
-}  // namespace elvarossine::presets
+} // namespace elvarossine::presets

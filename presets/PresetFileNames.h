@@ -32,10 +32,10 @@ std::filesystem::path MakePresetFilePath(const std::filesystem::path& folder, st
 // first numbered one that does not exist (or whose status cannot be taken) or
 // already holds a preset of exactly this name. Nothing when all of them hold
 // other presets or other things.
-std::optional<std::filesystem::path> FindPresetSavePath(const PresetFormat& format,
-                                                        const std::filesystem::path& folder, std::string_view name);
+std::optional<std::filesystem::path> FindPresetSavePath(const PresetFormat& format, const std::filesystem::path& folder,
+                                                        std::string_view name);
 
 // The reason given when FindPresetSavePath finds nothing.
 std::string AllFileNamesTakenMessage(std::string_view name);
 
-}  // namespace elvarossine::presets
+} // namespace elvarossine::presets

@@ -28,4 +28,4 @@ std::vector<PresetEntry> ScanPresetFolder(const PresetFormat& format, const std:
 // ScanPresetFolder of the user preset folder; any failure gives an empty list.
 std::vector<PresetEntry> ListUserPresets();
 
-}  // namespace elvarossine::presets
+} // namespace elvarossine::presets

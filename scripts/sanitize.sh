@@ -53,16 +53,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_EXE_LINKER_FLAGS=$lflags" "-DCMAKE_SHARED_LINKER_FLAGS=$lflags" \
   "-DCMAKE_MODULE_LINKER_FLAGS=$lflags"
 cmake --build "$build" -j"$(nproc)"
-cache="$(mktemp -d)"
-trap 'rm -rf "$cache"' EXIT
-export XDG_CACHE_HOME="$cache"
-mkdir -p "$cache/maker"
-: > "$cache/maker/updates-off"
-export QUISTLEDEN_DATA_FOLDER="$cache/maker"
+source scripts/test-env.sh
+elv_test_environment
 if [ ${#preload[@]} -gt 0 ]; then
   export LD_PRELOAD="$(IFS=:; echo "${preload[*]}")${LD_PRELOAD:+:$LD_PRELOAD}"
 fi
 # Timing-bound editor tests (waiting a few seconds for a first frame) can run out of time under
 # ThreadSanitizer on a loaded machine; ELV_SANITIZE_JOBS lowers the parallelism.
-xvfb-run -a -s "-screen 0 1920x1200x24" \
-  ctest --test-dir "$build" --output-on-failure --timeout 1200 -j"${ELV_SANITIZE_JOBS:-$(nproc)}" "$@"
+elv_run_tests "$build" 1200 "${ELV_SANITIZE_JOBS:-$(nproc)}" "$@"

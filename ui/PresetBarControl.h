@@ -55,9 +55,7 @@ class PresetBarControl : public iplug::igraphics::IControl {
   void OnTextEntryCompletion(const char* str, int valIdx) override;
 
   // For the tests and the layout: what the bar currently holds.
-  const std::vector<PresetBarEntry>& Entries() const { return mEntries; }
   const std::string& ArmedDeleteName() const { return mArmedDeleteName; }
-  PresetBarZone HoverZone() const { return mHoverZone; }
   iplug::igraphics::IPopupMenu& Menu() { return mMenu; }
 
  private:

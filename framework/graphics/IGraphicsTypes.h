@@ -29,15 +29,11 @@ struct IColor {
   constexpr IColor(int a, int r, int g, int b) : A(a), R(r), G(g), B(b) {}
 
   constexpr bool operator==(const IColor&) const = default;
-  IColor WithOpacity(float alpha) const {
-    return IColor(std::clamp(static_cast<int>(std::lround(alpha * 255.f)), 0, 255), R, G, B);
-  }
 };
 
 inline constexpr IColor COLOR_TRANSPARENT(0, 0, 0, 0);
 inline constexpr IColor COLOR_BLACK(255, 0, 0, 0);
 inline constexpr IColor COLOR_WHITE(255, 255, 255, 255);
-inline constexpr IColor COLOR_GRAY(255, 127, 127, 127);
 inline constexpr IColor COLOR_MID_GRAY(255, 150, 150, 150);
 inline constexpr IColor COLOR_LIGHT_GRAY(255, 200, 200, 200);
 inline constexpr IColor COLOR_DARK_GRAY(255, 70, 70, 70);
@@ -63,7 +59,6 @@ struct IRECT {
   constexpr bool Empty() const { return L == 0.f && T == 0.f && R == 0.f && B == 0.f; }
   constexpr bool Contains(float x, float y) const { return x >= L && x < R && y >= T && y < B; }
   constexpr bool Contains(const IRECT& r) const { return r.L >= L && r.R <= R && r.T >= T && r.B <= B; }
-  constexpr bool Intersects(const IRECT& r) const { return L < r.R && r.L < R && T < r.B && r.T < B; }
 
   IRECT Intersect(const IRECT& r) const {
     IRECT out(std::max(L, r.L), std::max(T, r.T), std::min(R, r.R), std::min(B, r.B));
@@ -80,8 +75,6 @@ struct IRECT {
     return IRECT(std::min(L, r.L), std::min(T, r.T), std::max(R, r.R), std::max(B, r.B));
   }
   IRECT GetPadded(float p) const { return IRECT(L - p, T - p, R + p, B + p); }
-  IRECT GetScaled(float s) const { return IRECT(L * s, T * s, R * s, B * s); }
-  IRECT GetTranslated(float x, float y) const { return IRECT(L + x, T + y, R + x, B + y); }
   IRECT GetCentredInside(float w, float h) const {
     return IRECT(MW() - 0.5f * w, MH() - 0.5f * h, MW() + 0.5f * w, MH() + 0.5f * h);
   }

@@ -18,7 +18,6 @@ class IPanelControl : public IControl {
       g.DrawRect(COLOR_DARK_GRAY, mRECT.GetPadded(-0.5f), &mBlend);
   }
   void SetPanelColor(const IColor& color) { mColor = color; SetDirty(false); }
-  const IColor& GetPanelColor() const { return mColor; }
 
  private:
   IColor mColor;

@@ -44,9 +44,4 @@ void IPopupMenu::CheckItem(int index, bool checked) {
     item->SetChecked(checked);
 }
 
-void IPopupMenu::CheckItemAlone(int index) {
-  for (int i = 0; i < NItems(); ++i)
-    CheckItem(i, i == index);
-}
-
 }  // namespace iplug::igraphics

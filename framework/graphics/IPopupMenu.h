@@ -32,8 +32,6 @@ class IPopupMenu {
     void SetTag(int tag) { mTag = tag; }
     void SetEnabled(bool on) { SetFlag(kDisabled, !on); }
     void SetChecked(bool on) { SetFlag(kChecked, on); }
-    void SetTitle(bool on) { SetFlag(kTitle, on); }
-    void SetSubmenu(std::unique_ptr<IPopupMenu> submenu) { mSubmenu = std::move(submenu); }
 
    private:
     void SetFlag(int flag, bool on) { mFlags = on ? (mFlags | flag) : (mFlags & ~flag); }
@@ -65,7 +63,6 @@ class IPopupMenu {
   Item* GetItem(int index) const;
   const char* GetItemText(int index) const;
   void CheckItem(int index, bool checked);
-  void CheckItemAlone(int index);
 
   int GetChosenItemIdx() const { return mChosenItemIdx; }
   void SetChosenItemIdx(int index) { mChosenItemIdx = index; }

@@ -13,7 +13,6 @@ class ISVGControl : public IControl {
   ISVGControl(const IRECT& bounds, const ISVG& svg, bool useLayer = false) : IControl(bounds), mSVG(svg), mUseLayer(useLayer) {}
 
   void Draw(IGraphics& g) override { g.DrawSVG(mSVG, mRECT, &mBlend); }
-  void SetSVG(const ISVG& svg) { mSVG = svg; SetDirty(false); }
 
  private:
   ISVG mSVG;

@@ -36,8 +36,6 @@ struct IText {
   IText WithFGColor(const IColor& c) const { IText t(*this); t.mFGColor = c; return t; }
   IText WithSize(float s) const { IText t(*this); t.mSize = s; return t; }
   IText WithAlign(EAlign a) const { IText t(*this); t.mAlign = a; return t; }
-  IText WithVAlign(EVAlign a) const { IText t(*this); t.mVAlign = a; return t; }
-  IText WithFont(const char* f) const { IText t(*this); t.SetFont(f); return t; }
   IText WithTEColors(const IColor& bg, const IColor& fg) const {
     IText t(*this);
     t.mTextEntryBGColor = bg;

@@ -18,7 +18,6 @@ class ITextControl : public IControl {
 
   virtual void SetStr(const char* str);
   const char* GetStr() const { return mStr.c_str(); }
-  void SetBoxColor(const IColor& color) { mBGColor = color; SetDirty(false); }
 
  protected:
   // For subclasses bound to a parameter.

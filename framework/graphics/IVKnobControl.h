@@ -32,7 +32,6 @@ class IVKnobControl : public IControl {
 
   const IVStyle& GetStyle() const { return mStyle; }
   float GetAngleForValue(double value) const { return mAngle1 + static_cast<float>(value) * (mAngle2 - mAngle1); }
-  const IRECT& GetWidgetBounds() const { return mWidgetBounds; }
 
  protected:
   void UpdateWidgetBounds();

@@ -41,13 +41,9 @@ struct IVStyle {
   IVStyle WithShowLabel(bool v = true) const { IVStyle s(*this); s.mShowLabel = v; return s; }
   IVStyle WithShowValue(bool v = true) const { IVStyle s(*this); s.mShowValue = v; return s; }
   IVStyle WithColor(EVColor c, const IColor& col) const { IVStyle s(*this); s.mColors[c] = col; return s; }
-  IVStyle WithColors(const IVColorSpec& colors) const { IVStyle s(*this); s.mColors = colors; return s; }
-  IVStyle WithLabelText(const IText& t) const { IVStyle s(*this); s.mLabelText = t; return s; }
-  IVStyle WithValueText(const IText& t) const { IVStyle s(*this); s.mValueText = t; return s; }
   IVStyle WithHideCursor(bool v = true) const { IVStyle s(*this); s.mHideCursor = v; return s; }
   IVStyle WithDrawFrame(bool v = true) const { IVStyle s(*this); s.mDrawFrame = v; return s; }
   IVStyle WithDrawShadows(bool v = true) const { IVStyle s(*this); s.mDrawShadows = v; return s; }
-  IVStyle WithFrameThickness(float v) const { IVStyle s(*this); s.mFrameThickness = v; return s; }
   IVStyle WithWidgetFrac(float v) const { IVStyle s(*this); s.mWidgetFrac = v; return s; }
 };
 

@@ -22,10 +22,6 @@ class MessageBoxOverlay : public IGraphicsOverlay {
   OverlayAction OnKeyDown(const IKeyPress& key) override;
   OverlayAction Dismiss() override { return Answer(mType == kMB_YESNO ? kNO : kOK); }
 
-  // Button rectangles in base units: OK, or Yes then No.
-  const std::vector<IRECT>& ButtonRects() const { return mButtons; }
-  const IRECT& BoxRect() const { return mBox; }
-
  private:
   void Layout();
   OverlayAction Answer(EMsgBoxResult result);

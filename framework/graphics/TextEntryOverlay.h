@@ -24,8 +24,6 @@ class TextEntryOverlay : public IGraphicsOverlay {
   OverlayAction OnKeyDown(const IKeyPress& key) override;
   OverlayAction Dismiss() override { return Commit(); }
 
-  const std::string& GetString() const { return mStr; }
-  size_t Caret() const { return mCaret; }
   size_t SelectionStart() const { return std::min(mAnchor, mCaret); }
   size_t SelectionEnd() const { return std::max(mAnchor, mCaret); }
 

@@ -89,6 +89,58 @@ TEST(StageFade, TakesTwentyMillisecondsAt48kAndStopsAtItsEnds) {
   EXPECT_EQ(StageFade::Crossfade(1.0, 3.0, -1.0), 1.0);
 }
 
+// Whether a stage runs in a block and whether its history must be cleared first: a stage that
+// is switched off keeps running until its fade has reached 0, and only a stage that did not run
+// in the block before restarts.
+TEST(StageFade, BlockStartRunsTheStageUntilFadedOutAndReportsOnlyARealStart) {
+  struct Case {
+    const char* what;
+    double value;
+    bool active;
+    bool on;
+    bool runs;
+    bool started;
+  };
+  const Case cases[] = {
+      {"on and running", 1.0, true, true, true, false},
+      {"switched off, fading out", 0.5, true, false, true, false},
+      {"switched off, faded out", 0.0, true, false, false, false},
+      {"off and stopped", 0.0, false, false, false, false},
+      {"switched on from stopped", 0.0, false, true, true, true},
+      {"switched on while the last fade-out stood at 0 but still ran", 0.0, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StageFade fade{0.25, c.value, !c.on, c.active};
+    EXPECT_EQ(fade.BeginBlock(c.on), c.started);
+    EXPECT_EQ(fade.active, c.runs);
+    EXPECT_EQ(fade.target, c.on);
+    EXPECT_EQ(fade.value, c.value); // the block start moves nothing
+  }
+}
+
+// The mix moves the fade one step per sample, the same step for every channel, and stops at
+// the processed signal.
+TEST(StageFade, MixBlendsEveryChannelByTheValueOfItsSample) {
+  StageFade fade{0.25, 0.0, true, true};
+  std::vector<double> dryL{1, 1, 1, 1, 1, 1}, dryR{-2, -2, -2, -2, -2, -2};
+  std::vector<double> wetL{3, 3, 3, 3, 3, 3}, wetR{2, 2, 2, 2, 2, 2};
+  const double* dry[2] = {dryL.data(), dryR.data()};
+  double* wet[2] = {wetL.data(), wetR.data()};
+  fade.Mix(dry, wet, 2, 6);
+  EXPECT_EQ(wetL, (std::vector<double>{1.5, 2.0, 2.5, 3.0, 3.0, 3.0}));
+  EXPECT_EQ(wetR, (std::vector<double>{-1.0, 0.0, 1.0, 2.0, 2.0, 2.0}));
+  EXPECT_EQ(fade.value, 1.0);
+
+  fade.target = false;
+  wetL.assign(6, 3.0);
+  fade.Mix(dry, wet, 1, 2); // one channel only: the second stays as it is
+  EXPECT_EQ(wetL[0], 1.0 + 2.0 * 0.75);
+  EXPECT_EQ(wetL[1], 1.0 + 2.0 * 0.5);
+  EXPECT_EQ(wetR[0], -1.0);
+  EXPECT_EQ(fade.value, 0.5);
+}
+
 TEST(DenormalGuard, FlushesInsideAndRestoresTheControlWord) {
   const unsigned before = _mm_getcsr();
   {

@@ -45,7 +45,6 @@ class UpdatePillControl : public iplug::igraphics::IControl {
   quistleden::updates::UpdateCheck* GetUpdateCheck() const { return mUpdateCheck; }
   const iplug::igraphics::IRECT& GetPillRect() const { return mPillRect; }
   const std::string& GetLabel() const { return mLabel; }
-  const std::string& GetUrl() const { return mUrl; }
 
  private:
   // Reads the published update and recomputes label, url and pill rectangle.

@@ -30,7 +30,6 @@ class OutputMeterControl : public iplug::igraphics::IControl {
   void Draw(iplug::igraphics::IGraphics& g) override;
 
   MeterBallistics& Ballistics() { return mBallistics; }
-  const MeterSpec& Spec() const { return mSpec; }
   const iplug::igraphics::IRECT& TrackRect() const { return mTrackRect; }
   // y of a level on the track: 0 dB at the top, -rangeDb at the bottom.
   float YForLevel(float db) const;
