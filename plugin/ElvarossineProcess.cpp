@@ -117,9 +117,7 @@ void Elvarossine::RunSmootherStage(int nIn, int nOut, int nFrames, bool bypass, 
 
   if (!mSmootherFade.active || nChannels <= 0) {
     // DELTA follows the Smoother: cleared whenever it does not run.
-    mDeltaFade.value = 0.0;
-    mDeltaFade.target = false;
-    mDeltaFade.active = false;
+    mDeltaFade.Settle(false);
     mAnalyzerFeed.SetActive(false);
     return;
   }

@@ -10,7 +10,10 @@ namespace {
 
 // A fade standing at its end value, with nothing in progress.
 elvarossine::plugin::StageFade SettledFade(double step, bool on) {
-  return elvarossine::plugin::StageFade{step, on ? 1.0 : 0.0, on, on};
+  elvarossine::plugin::StageFade fade;
+  fade.step = step;
+  fade.Settle(on);
+  return fade;
 }
 
 }  // namespace
