@@ -97,7 +97,8 @@ class HostLoop : public IPlugFrame, public Linux::IRunLoop {
       std::vector<pollfd> polls;
       for (const Fd& f : mFds)
         polls.push_back({f.fd, POLLIN, 0});
-      const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+      // Rounded up: a wait cut to 0 ms would spin until the timer is due.
+      const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
       if (poll(polls.data(), polls.size(), static_cast<int>(std::max<long long>(0, waitMs))) > 0)
         for (size_t i = 0; i < polls.size() && i < mFds.size(); ++i)
           if (polls[i].revents & POLLIN)
