@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/DirtyRegions.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphicsTypes.h"
 #include "framework/graphics/IKeyPress.h"
@@ -198,6 +199,11 @@ class IGraphics {
   void ShowNextMessageBox();
   void EndGestures();
   void ClearMouseState();
+  // Clears one region of the canvas (base units) and draws everything in it.
+  void DrawRegion(const IRECT& region);
+  // Draws the background (with from 0), the controls [from, to) and, when asked, the overlay into
+  // the pixel rectangle (x0, y0)-(x1, y1), confined to it.
+  void DrawLayer(int x0, int y0, int x1, int y1, size_t from, size_t to, bool overlay);
   void DrawControl(IControl& control, const IRECT& region);
   void SetBlend(const IBlend* blend);
   void SetFontFor(const IText& text) const;
@@ -214,6 +220,7 @@ class IGraphics {
   bool mLayoutOnResize = false;
   bool mMouseOverEnabled = false;
   bool mFullRedraw = true;
+  DirtyRegions mDirtyRegions;  // kept between frames only to spare the allocation
 
   std::unique_ptr<IControl> mBackground;
   std::vector<std::unique_ptr<IControl>> mControls;

@@ -259,6 +259,10 @@ void X11Window::SetCursor(ECursor cursor) {
   XFlush(mImpl->display);
 }
 
+bool X11Window::HasCanvas(int width, int height) const {
+  return mImpl->fbo != 0 && mImpl->canvasW == width && mImpl->canvasH == height;
+}
+
 bool X11Window::BeginCanvas(int width, int height, bool& recreated) {
   Impl& x = *mImpl;
   recreated = false;
@@ -309,7 +313,15 @@ void X11Window::ClearCanvasRegion(int x, int y, int w, int h) {
   glStencilMask(static_cast<GLuint>(mask));
 }
 
-void X11Window::EndCanvas() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void X11Window::ConfineDrawing(int x, int y, int w, int h) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, mImpl->canvasH - (y + h), w, h);
+}
+
+void X11Window::EndCanvas() {
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 void X11Window::Present() {
   Impl& x = *mImpl;

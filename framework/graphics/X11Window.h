@@ -37,9 +37,14 @@ class X11Window {
   // True once the window was destroyed from outside (with the host's window).
   bool IsGone() const;
 
+  // True when the canvas exists at this size, so a frame with nothing to draw needs no GL call.
+  bool HasCanvas(int width, int height) const;
   // Binds the canvas of the given size (recreated, and then cleared, when the size changed).
   bool BeginCanvas(int width, int height, bool& recreated);
   void ClearCanvasRegion(int x, int y, int w, int h);
+  // Confines the drawing that follows to a rectangle (pixels, rows top-down) until the next one or
+  // EndCanvas: the rasteriser skips everything outside it.
+  void ConfineDrawing(int x, int y, int w, int h);
   void EndCanvas();
   // Copies the canvas to the window and swaps.
   void Present();
