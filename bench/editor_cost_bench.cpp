@@ -8,9 +8,6 @@
 // programme-like material that keeps the analyzer and meters moving.
 
 #include "plugin/Elvarossine.h"
-#include "framework/graphics/IGraphics.h"
-#include <GL/gl.h>
-#include <cstdio>
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -212,7 +209,6 @@ void BM_EditorOpen(benchmark::State& state) {
   } else {
     // The first frames compile shaders and fill the caches; the figure is about staying open.
     loop.RunUntil(Clock::now() + std::chrono::seconds(1));
-    if (getenv("ELV_FULL")) { for (int k=0;k<10;k++){ double c0=ProcessCpuSeconds(); auto w0=Clock::now(); plug->GetUI()->RenderFrame(true); glFinish(); fprintf(stderr,"full frame cpu %.1f ms wall %.1f\n",(ProcessCpuSeconds()-c0)*1e3, std::chrono::duration<double,std::milli>(Clock::now()-w0).count()); } }
     double cpu = 0.0;
     double wall = 0.0;
     for (auto _ : state) {

@@ -149,25 +149,35 @@ void IGraphics::MarkOverlayDirty() {
 bool IGraphics::RenderFrame(bool force) {
   if (!mWindow || !mVG)
     return false;
-  if (mBackground && !mBackground->IsHidden())
-    mBackground->OnDisplayFrame();
-  for (auto& c : mControls)
-    if (!c->IsHidden())
-      c->OnDisplayFrame();
+  const auto start = std::chrono::steady_clock::now();
   const IRECT whole(0.f, 0.f, static_cast<float>(mWidth), static_cast<float>(mHeight));
   // One unit more on each side takes in the anti-aliased fringes.
   auto addDirty = [&](const IRECT& r) {
     if (!r.Empty())
       mDirtyRegions.Add(r.GetPadded(1.f).Intersect(whole));
   };
+  auto addDirtyControls = [&] {
+    if (mBackground && mBackground->IsDirty())
+      addDirty(mBackground->GetRECT());
+    for (auto& c : mControls)
+      if (c->IsDirty())
+        addDirty(c->GetRECT());
+  };
+  // What input, the host or the controls' own handlers changed is shown in this frame.
   mDirtyRegions.Clear();
   addDirty(mOverlayDirty);
-  mOverlayDirty = IRECT();
-  if (mBackground && mBackground->IsDirty())
-    addDirty(mBackground->GetRECT());
+  addDirtyControls();
+  const bool prompt = force || mFullRedraw || mWindow->TakeInputSeen() || !mDirtyRegions.Empty();
+  if (mBackground && !mBackground->IsHidden())
+    mBackground->OnDisplayFrame();
   for (auto& c : mControls)
-    if (c->IsDirty())
-      addDirty(c->GetRECT());
+    if (!c->IsHidden())
+      c->OnDisplayFrame();
+  // Live readings alone wait while drawing would take more than its share of the time.
+  if (!prompt && start < mNextDrawTime)
+    return false;
+  mOverlayDirty = IRECT();
+  addDirtyControls();
 
   const int pw = WindowWidth();
   const int ph = WindowHeight();
@@ -177,7 +187,8 @@ bool IGraphics::RenderFrame(bool force) {
   bool recreated = false;
   if (!mWindow->BeginCanvas(pw, ph, recreated))
     return false;
-  if (force || mFullRedraw || recreated) {
+  const bool redrawWhole = force || mFullRedraw || recreated;
+  if (redrawWhole) {
     mDirtyRegions.Clear();
     mDirtyRegions.Add(whole);
   }
@@ -185,6 +196,7 @@ bool IGraphics::RenderFrame(bool force) {
     mWindow->EndCanvas();
     return false;
   }
+  mShownRects.clear();
   for (const IRECT& region : mDirtyRegions.Rects())
     DrawRegion(region);
   if (mBackground)
@@ -192,8 +204,13 @@ bool IGraphics::RenderFrame(bool force) {
   for (auto& c : mControls)
     c->SetClean();
   mWindow->EndCanvas();
-  mWindow->Present();
+  if (redrawWhole)
+    mWindow->Present();
+  else
+    mWindow->Present(mShownRects);
   mFullRedraw = false;
+  const auto end = std::chrono::steady_clock::now();
+  mNextDrawTime = end + std::chrono::duration_cast<std::chrono::steady_clock::duration>((end - start) * (1.0 / kMaxDrawShare - 1.0));
   return true;
 }
 
@@ -208,6 +225,7 @@ void IGraphics::DrawRegion(const IRECT& region) {
   if (x1 <= x0 || y1 <= y0)
     return;
   mWindow->ClearCanvasRegion(x0, y0, x1 - x0, y1 - y0);
+  mShownRects.insert(mShownRects.end(), {x0, y0, x1 - x0, y1 - y0});
   const IRECT pixelRegion(x0 / s, y0 / s, x1 / s, y1 / s);
 
   // The topmost control that paints part of the region opaquely hides everything beneath it

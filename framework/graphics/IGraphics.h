@@ -5,6 +5,7 @@
 // the draw scale times the screen scale.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -220,7 +221,13 @@ class IGraphics {
   bool mLayoutOnResize = false;
   bool mMouseOverEnabled = false;
   bool mFullRedraw = true;
+  // Drawing may take at most this share of the time: after a frame that took t to draw, the next
+  // one waits (1 / share - 1) t, unless input arrived. Readings keep advancing every frame; only
+  // showing them waits, which matters only where drawing is slow (software GL).
+  static constexpr double kMaxDrawShare = 0.2;
+  std::chrono::steady_clock::time_point mNextDrawTime;
   DirtyRegions mDirtyRegions;  // kept between frames only to spare the allocation
+  std::vector<int> mShownRects;  // the frame's regions in pixels: x, y, w, h each
 
   std::unique_ptr<IControl> mBackground;
   std::vector<std::unique_ptr<IControl>> mControls;

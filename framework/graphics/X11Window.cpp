@@ -103,6 +103,10 @@ struct X11Window::Impl {
   int windowW = 0;
   int windowH = 0;
   Cursor cursors[3] = {0, 0, 0};  // arrow, hand, diagonal resize
+  // Copies part of the back buffer to the window without a swap (GLX_MESA_copy_sub_buffer).
+  void (*copySubBuffer)(Display*, GLXDrawable, int, int, int, int) = nullptr;
+  // The window shows the whole canvas at its current size, so parts of it may be shown alone.
+  bool shownWhole = false;
   // The host destroyed its window (and ours with it) before closing the editor.
   bool gone = false;
 
@@ -190,6 +194,11 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, unsigned long 
     if (const char* ext = glXQueryExtensionsString(x.display, screen); ext && std::strstr(ext, "GLX_EXT_swap_control"))
       f(x.display, x.window, 0);
 
+  using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
+  if (const char* ext = glXQueryExtensionsString(x.display, screen); ext && std::strstr(ext, "GLX_MESA_copy_sub_buffer"))
+    x.copySubBuffer =
+        reinterpret_cast<CopySubBuffer>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+
   w->mVG = nvgCreateGL2(NVG_ANTIALIAS | NVG_STENCIL_STROKES);
   if (!w->mVG)
     return nullptr;
@@ -243,6 +252,7 @@ void X11Window::SetSize(int width, int height) {
     return;
   mImpl->windowW = width;
   mImpl->windowH = height;
+  mImpl->shownWhole = false;
   if (mImpl->gone)
     return;
   ScopedErrorTrap trap(mImpl->display);
@@ -288,6 +298,7 @@ bool X11Window::BeginCanvas(int width, int height, bool& recreated) {
       x.DestroyCanvas();
       return false;
     }
+    x.shownWhole = false;
     x.canvasW = width;
     x.canvasH = height;
     recreated = true;
@@ -341,6 +352,41 @@ void X11Window::Present() {
   glBlitFramebuffer(0, x.canvasH - h, w, x.canvasH, 0, x.windowH - h, w, x.windowH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glXSwapBuffers(x.display, x.window);
+  x.gone = trap.Failed();
+  // Only a window whose back buffer is kept between frames may be updated in parts.
+  x.shownWhole = x.copySubBuffer != nullptr;
+  if (x.shownWhole) {
+    // The swap left the back buffer undefined: give it the canvas again.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, x.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, x.canvasH - h, w, x.canvasH, 0, x.windowH - h, w, x.windowH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+}
+
+void X11Window::Present(const std::vector<int>& rects) {
+  Impl& x = *mImpl;
+  if (!x.shownWhole || x.canvasW > x.windowW || x.canvasH > x.windowH) {
+    Present();
+    return;
+  }
+  if (!x.fbo || x.gone)
+    return;
+  ScopedErrorTrap trap(x.display);
+  MakeCurrent();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, x.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, x.windowW, x.windowH);
+  for (size_t i = 0; i + 3 < rects.size(); i += 4) {
+    const int rx = rects[i], ry = rects[i + 1], rw = rects[i + 2], rh = rects[i + 3];
+    // Canvas rows from the bottom of the canvas; window rows from the bottom of the window.
+    const int cy = x.canvasH - (ry + rh);
+    const int wy = x.windowH - (ry + rh);
+    glBlitFramebuffer(rx, cy, rx + rw, cy + rh, rx, wy, rx + rw, wy + rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (size_t i = 0; i + 3 < rects.size(); i += 4)
+    x.copySubBuffer(x.display, x.window, rects[i], x.windowH - (rects[i + 1] + rects[i + 3]), rects[i + 2], rects[i + 3]);
   x.gone = trap.Failed();
 }
 
@@ -405,6 +451,8 @@ void X11Window::ProcessEvents() {
       XNextEvent(d, &e);
     }
     const bool hadOverlay = mGraphics.HasOverlay();
+    if (e.type == ButtonPress || e.type == ButtonRelease || e.type == MotionNotify || e.type == KeyPress)
+      mInputSeen = true;
     HandleEvent(&e);
     if (e.type == ButtonPress && !hadOverlay && mGraphics.HasOverlay())
       tookFocusNeeded = true;

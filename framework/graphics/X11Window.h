@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/DoubleClickDetector.h"
@@ -31,6 +32,8 @@ class X11Window {
   NVGcontext* VG() const { return mVG; }
 
   void ProcessEvents();
+  // True once after mouse or key input reached the window.
+  bool TakeInputSeen() { return std::exchange(mInputSeen, false); }
   void SetSize(int width, int height);
   void SetCursor(ECursor cursor);
   void MakeCurrent();
@@ -48,6 +51,10 @@ class X11Window {
   void EndCanvas();
   // Copies the canvas to the window and swaps.
   void Present();
+  // Shows only these rectangles of the canvas (pixels, rows top-down; x, y, w, h each) where the
+  // GL can copy part of the back buffer to the window; elsewhere, or after a size change, the
+  // whole canvas.
+  void Present(const std::vector<int>& rects);
   bool ReadCanvas(std::vector<uint8_t>& rgba, int& width, int& height);
 
   // Xft.dpi / 96 of the display, or 0 when it does not say.
@@ -63,6 +70,7 @@ class X11Window {
   NVGcontext* mVG = nullptr;
   DoubleClickDetector mDoubleClick;
   int mButtonsDown = 0;
+  bool mInputSeen = false;
 };
 
 }  // namespace iplug::igraphics
