@@ -63,6 +63,9 @@ class IControl {
   // The part of the rectangle that Draw always covers with opaque paint (empty: none); what lies
   // beneath it is not drawn.
   virtual IRECT GetOpaqueRECT() const { return IRECT(); }
+  // True for a control that follows a live reading (analyzer, meters): its changes may wait
+  // for a later frame when drawing is slow; every other change shows at the next frame.
+  virtual bool ShowsLiveReading() const { return false; }
   virtual void SetText(const IText& text) { mText = text; SetDirty(false); }
   virtual void SetValueFromDelegate(double value, int valIdx = 0);
   virtual void Hide(bool hide);

@@ -156,18 +156,25 @@ bool IGraphics::RenderFrame(bool force) {
     if (!r.Empty())
       mDirtyRegions.Add(r.GetPadded(1.f).Intersect(whole));
   };
+  // True when a control that is no live reading is dirty.
   auto addDirtyControls = [&] {
-    if (mBackground && mBackground->IsDirty())
+    bool other = false;
+    if (mBackground && mBackground->IsDirty()) {
       addDirty(mBackground->GetRECT());
+      other = true;
+    }
     for (auto& c : mControls)
-      if (c->IsDirty())
+      if (c->IsDirty()) {
         addDirty(c->GetRECT());
+        other = other || !c->ShowsLiveReading();
+      }
+    return other;
   };
   // What input, the host or the controls' own handlers changed is shown in this frame.
   mDirtyRegions.Clear();
   addDirty(mOverlayDirty);
-  addDirtyControls();
-  const bool prompt = force || mFullRedraw || mWindow->TakeInputSeen() || !mDirtyRegions.Empty();
+  const bool otherDirty = addDirtyControls();
+  const bool prompt = force || mFullRedraw || mWindow->TakeInputSeen() || !mOverlayDirty.Empty() || otherDirty;
   if (mBackground && !mBackground->IsHidden())
     mBackground->OnDisplayFrame();
   for (auto& c : mControls)

@@ -25,6 +25,7 @@ class CutReadoutControl : public iplug::igraphics::IControl {
   // Advances the hold with the clock and marks the readout dirty when its text changes.
   void OnDisplayFrame() override;
   void Draw(iplug::igraphics::IGraphics& g) override;
+  bool ShowsLiveReading() const override { return true; }
 
   // One frame of the hold at the steady-clock time nowNs; OnDisplayFrame calls it with the clock.
   void Advance(int64_t nowNs);

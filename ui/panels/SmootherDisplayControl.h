@@ -73,6 +73,7 @@ class SmootherDisplayControl : public NodeControl {
   void Draw(iplug::igraphics::IGraphics& g) override;
   // The opaque background inside its rounded corners.
   iplug::igraphics::IRECT GetOpaqueRECT() const override;
+  bool ShowsLiveReading() const override { return true; }
 
   float FreqToX(double hz) const { return smoother_panel::FreqToX(mRECT, hz); }
   float DbToY(double db) const { return smoother_panel::DbToY(mRECT, db); }
