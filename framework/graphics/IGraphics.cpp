@@ -173,18 +173,18 @@ bool IGraphics::RenderFrame(bool force) {
   // What input, the host or the controls' own handlers changed is shown in this frame.
   mDirtyRegions.Clear();
   addDirty(mOverlayDirty);
-  const bool otherDirty = addDirtyControls();
-  const bool prompt = force || mFullRedraw || mWindow->TakeInputSeen() || !mOverlayDirty.Empty() || otherDirty;
+  bool prompt = force || mFullRedraw || mWindow->TakeInputSeen() || !mOverlayDirty.Empty();
+  prompt = addDirtyControls() || prompt;
   if (mBackground && !mBackground->IsHidden())
     mBackground->OnDisplayFrame();
   for (auto& c : mControls)
     if (!c->IsHidden())
       c->OnDisplayFrame();
+  prompt = addDirtyControls() || prompt;
   // Live readings alone wait while drawing would take more than its share of the time.
   if (!prompt && start < mNextDrawTime)
     return false;
   mOverlayDirty = IRECT();
-  addDirtyControls();
 
   const int pw = WindowWidth();
   const int ph = WindowHeight();
