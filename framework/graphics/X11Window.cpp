@@ -334,33 +334,38 @@ void X11Window::EndCanvas() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void X11Window::BindCanvasToWindow() {
+  MakeCurrent();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, mImpl->fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, mImpl->windowW, mImpl->windowH);
+}
+
 void X11Window::Present() {
   Impl& x = *mImpl;
   if (!x.fbo || x.gone)
     return;
   // A window destroyed under us shows up here first; stop drawing into it.
   ScopedErrorTrap trap(x.display);
-  MakeCurrent();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, x.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, x.windowW, x.windowH);
+  BindCanvasToWindow();
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT);
   // The canvas sits at the window's top-left corner; GL counts rows from the bottom.
   const int w = std::min(x.canvasW, x.windowW);
   const int h = std::min(x.canvasH, x.windowH);
-  glBlitFramebuffer(0, x.canvasH - h, w, x.canvasH, 0, x.windowH - h, w, x.windowH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glXSwapBuffers(x.display, x.window);
-  x.gone = trap.Failed();
-  // Only a window whose back buffer is kept between frames may be updated in parts.
-  x.shownWhole = x.copySubBuffer != nullptr;
-  if (x.shownWhole) {
-    // The swap left the back buffer undefined: give it the canvas again.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, x.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  auto blitCanvas = [&] {
     glBlitFramebuffer(0, x.canvasH - h, w, x.canvasH, 0, x.windowH - h, w, x.windowH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  };
+  blitCanvas();
+  glXSwapBuffers(x.display, x.window);
+  x.gone = trap.Failed();
+  // Only a window whose back buffer keeps the picture between frames may be updated in parts.
+  x.shownWhole = x.copySubBuffer != nullptr && !x.gone;
+  if (x.shownWhole) {
+    // The swap left the back buffer undefined: it takes the canvas again.
+    BindCanvasToWindow();
+    blitCanvas();
   }
 }
 
@@ -373,10 +378,7 @@ void X11Window::Present(const std::vector<int>& rects) {
   if (!x.fbo || x.gone)
     return;
   ScopedErrorTrap trap(x.display);
-  MakeCurrent();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, x.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, x.windowW, x.windowH);
+  BindCanvasToWindow();
   for (size_t i = 0; i + 3 < rects.size(); i += 4) {
     const int rx = rects[i], ry = rects[i + 1], rw = rects[i + 2], rh = rects[i + 3];
     // Canvas rows from the bottom of the canvas; window rows from the bottom of the window.
@@ -476,6 +478,12 @@ void X11Window::HandleEvent(void* event) {
       break;
     case Expose:
       if (e.xexpose.count == 0)
+        Present();
+      break;
+    case ConfigureNotify:
+      // The window has its new size only now; a frame swapped before may have shown the old one,
+      // and nothing else may be drawn again for a while.
+      if (e.xconfigure.width == mImpl->windowW && e.xconfigure.height == mImpl->windowH)
         Present();
       break;
     case ButtonPress: {

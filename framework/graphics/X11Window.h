@@ -64,6 +64,8 @@ class X11Window {
   struct Impl;
   explicit X11Window(IGraphics& graphics);
   void HandleEvent(void* event);
+  // Blits that follow copy from the canvas into the window's back buffer.
+  void BindCanvasToWindow();
 
   IGraphics& mGraphics;
   std::unique_ptr<Impl> mImpl;
