@@ -56,6 +56,16 @@ class IControl {
   virtual void OnAttached() {}
   virtual bool IsHit(float x, float y) const { return mTargetRECT.Contains(x, y); }
   virtual bool IsDirty() { return mDirty; }
+  // Once per display frame, before the dirty tests, for every visible control: a control that
+  // shows a live reading or a state it does not own looks at it here, and marks itself dirty
+  // only when what it draws would change.
+  virtual void OnDisplayFrame() {}
+  // The part of the rectangle that Draw always covers with opaque paint (empty: none); what lies
+  // beneath it is not drawn.
+  virtual IRECT GetOpaqueRECT() const { return IRECT(); }
+  // True for a control that follows a live reading (analyzer, meters): its changes may wait
+  // for a later frame when drawing is slow; every other change shows at the next frame.
+  virtual bool ShowsLiveReading() const { return false; }
   virtual void SetText(const IText& text) { mText = text; SetDirty(false); }
   virtual void SetValueFromDelegate(double value, int valIdx = 0);
   virtual void Hide(bool hide);

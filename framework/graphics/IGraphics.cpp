@@ -149,57 +149,142 @@ void IGraphics::MarkOverlayDirty() {
 bool IGraphics::RenderFrame(bool force) {
   if (!mWindow || !mVG)
     return false;
+  const auto start = std::chrono::steady_clock::now();
   const IRECT whole(0.f, 0.f, static_cast<float>(mWidth), static_cast<float>(mHeight));
-  IRECT dirty = mOverlayDirty;
-  mOverlayDirty = IRECT();
-  if (mBackground && mBackground->IsDirty())
-    dirty = dirty.Union(mBackground->GetRECT());
+  // One unit more on each side takes in the anti-aliased fringes.
+  auto addDirty = [&](const IRECT& r) {
+    if (!r.Empty())
+      mDirtyRegions.Add(r.GetPadded(1.f).Intersect(whole));
+  };
+  // True when a control that is no live reading is dirty.
+  auto addDirtyControls = [&] {
+    bool other = false;
+    if (mBackground && mBackground->IsDirty()) {
+      addDirty(mBackground->GetRECT());
+      other = true;
+    }
+    for (auto& c : mControls)
+      if (c->IsDirty()) {
+        addDirty(c->GetRECT());
+        other = other || !c->ShowsLiveReading();
+      }
+    return other;
+  };
+  // What input, the host or the controls' own handlers changed is shown in this frame.
+  mDirtyRegions.Clear();
+  addDirty(mOverlayDirty);
+  bool prompt = force || mFullRedraw || mWindow->TakeInputSeen() || !mOverlayDirty.Empty();
+  prompt = addDirtyControls() || prompt;
+  if (mBackground && !mBackground->IsHidden())
+    mBackground->OnDisplayFrame();
   for (auto& c : mControls)
-    if (c->IsDirty())
-      dirty = dirty.Union(c->GetRECT());
+    if (!c->IsHidden())
+      c->OnDisplayFrame();
+  prompt = addDirtyControls() || prompt;
+  // Live readings alone wait while drawing would take more than its share of the time.
+  if (!prompt && start < mNextDrawTime)
+    return false;
+  mOverlayDirty = IRECT();
 
   const int pw = WindowWidth();
   const int ph = WindowHeight();
+  // Nothing changed: no GL call and no swap; the window keeps showing the last frame.
+  if (!force && !mFullRedraw && mDirtyRegions.Empty() && mWindow->HasCanvas(pw, ph))
+    return false;
   bool recreated = false;
   if (!mWindow->BeginCanvas(pw, ph, recreated))
     return false;
-  if (force || mFullRedraw || recreated)
-    dirty = whole;
-  // One unit more on each side takes in the anti-aliased fringes.
-  const IRECT region = dirty.Empty() ? IRECT() : dirty.GetPadded(1.f).Intersect(whole);
-  if (region.Empty()) {
+  const bool redrawWhole = force || mFullRedraw || recreated;
+  if (redrawWhole) {
+    mDirtyRegions.Clear();
+    mDirtyRegions.Add(whole);
+  }
+  if (mDirtyRegions.Empty()) {
     mWindow->EndCanvas();
     return false;
   }
-  const float s = GetTotalScale();
-  const int x0 = std::max(0, static_cast<int>(std::floor(region.L * s)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(region.T * s)));
-  const int x1 = std::min(pw, static_cast<int>(std::ceil(region.R * s)));
-  const int y1 = std::min(ph, static_cast<int>(std::ceil(region.B * s)));
-  mWindow->ClearCanvasRegion(x0, y0, x1 - x0, y1 - y0);
-  const IRECT pixelRegion(x0 / s, y0 / s, x1 / s, y1 / s);
-
-  nvgBeginFrame(mVG, pw / s, ph / s, s);
-  if (mBackground && !mBackground->IsHidden())
-    DrawControl(*mBackground, pixelRegion);
-  for (auto& c : mControls)
-    if (!c->IsHidden())
-      DrawControl(*c, pixelRegion);
-  if (mOverlay) {
-    nvgSave(mVG);
-    nvgScissor(mVG, pixelRegion.L, pixelRegion.T, pixelRegion.W(), pixelRegion.H());
-    mOverlay->Draw(*this);
-    nvgRestore(mVG);
-  }
-  nvgEndFrame(mVG);
+  mShownRects.clear();
+  for (const IRECT& region : mDirtyRegions.Rects())
+    DrawRegion(region);
   if (mBackground)
     mBackground->SetClean();
   for (auto& c : mControls)
     c->SetClean();
   mWindow->EndCanvas();
-  mWindow->Present();
+  if (redrawWhole)
+    mWindow->Present();
+  else
+    mWindow->Present(mShownRects);
   mFullRedraw = false;
+  const auto end = std::chrono::steady_clock::now();
+  mNextDrawTime = end + std::chrono::duration_cast<std::chrono::steady_clock::duration>((end - start) * (1.0 / kMaxDrawShare - 1.0));
   return true;
+}
+
+void IGraphics::DrawRegion(const IRECT& region) {
+  const int pw = WindowWidth();
+  const int ph = WindowHeight();
+  const float s = GetTotalScale();
+  const int x0 = std::max(0, static_cast<int>(std::floor(region.L * s)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(region.T * s)));
+  const int x1 = std::min(pw, static_cast<int>(std::ceil(region.R * s)));
+  const int y1 = std::min(ph, static_cast<int>(std::ceil(region.B * s)));
+  if (x1 <= x0 || y1 <= y0)
+    return;
+  mWindow->ClearCanvasRegion(x0, y0, x1 - x0, y1 - y0);
+  mShownRects.insert(mShownRects.end(), {x0, y0, x1 - x0, y1 - y0});
+  const IRECT pixelRegion(x0 / s, y0 / s, x1 / s, y1 / s);
+
+  // The topmost control that paints part of the region opaquely hides everything beneath it
+  // there (the analyzer over its panels): what lies beneath is drawn only around that part.
+  size_t firstAbove = 0;
+  int hx0 = x0, hy0 = y0, hx1 = x0, hy1 = y0;
+  for (size_t i = mControls.size(); i-- > 0;) {
+    if (mControls[i]->IsHidden())
+      continue;
+    const IRECT o = mControls[i]->GetOpaqueRECT().Intersect(pixelRegion);
+    if (o.Empty())
+      continue;
+    // Whole pixels inside it only.
+    hx0 = static_cast<int>(std::ceil(o.L * s));
+    hy0 = static_cast<int>(std::ceil(o.T * s));
+    hx1 = static_cast<int>(std::floor(o.R * s));
+    hy1 = static_cast<int>(std::floor(o.B * s));
+    if (hx1 > hx0 && hy1 > hy0) {
+      firstAbove = i;
+      break;
+    }
+  }
+  if (firstAbove == 0) {
+    DrawLayer(x0, y0, x1, y1, 0, mControls.size(), true);
+    return;
+  }
+  DrawLayer(x0, y0, x1, hy0, 0, firstAbove, false);
+  DrawLayer(x0, hy1, x1, y1, 0, firstAbove, false);
+  DrawLayer(x0, hy0, hx0, hy1, 0, firstAbove, false);
+  DrawLayer(hx1, hy0, x1, hy1, 0, firstAbove, false);
+  DrawLayer(x0, y0, x1, y1, firstAbove, mControls.size(), true);
+}
+
+void IGraphics::DrawLayer(int x0, int y0, int x1, int y1, size_t from, size_t to, bool overlay) {
+  if (x1 <= x0 || y1 <= y0)
+    return;
+  const float s = GetTotalScale();
+  const IRECT clip(x0 / s, y0 / s, x1 / s, y1 / s);
+  mWindow->ConfineDrawing(x0, y0, x1 - x0, y1 - y0);
+  nvgBeginFrame(mVG, WindowWidth() / s, WindowHeight() / s, s);
+  if (from == 0 && mBackground && !mBackground->IsHidden())
+    DrawControl(*mBackground, clip);
+  for (size_t i = from; i < to; ++i)
+    if (!mControls[i]->IsHidden())
+      DrawControl(*mControls[i], clip);
+  if (overlay && mOverlay) {
+    nvgSave(mVG);
+    nvgScissor(mVG, clip.L, clip.T, clip.W(), clip.H());
+    mOverlay->Draw(*this);
+    nvgRestore(mVG);
+  }
+  nvgEndFrame(mVG);
 }
 
 void IGraphics::DrawControl(IControl& control, const IRECT& region) {

@@ -5,12 +5,14 @@
 // the draw scale times the screen scale.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/graphics/DirtyRegions.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphicsTypes.h"
 #include "framework/graphics/IKeyPress.h"
@@ -198,6 +200,11 @@ class IGraphics {
   void ShowNextMessageBox();
   void EndGestures();
   void ClearMouseState();
+  // Clears one region of the canvas (base units) and draws everything in it.
+  void DrawRegion(const IRECT& region);
+  // Draws the background (with from 0), the controls [from, to) and, when asked, the overlay into
+  // the pixel rectangle (x0, y0)-(x1, y1), confined to it.
+  void DrawLayer(int x0, int y0, int x1, int y1, size_t from, size_t to, bool overlay);
   void DrawControl(IControl& control, const IRECT& region);
   void SetBlend(const IBlend* blend);
   void SetFontFor(const IText& text) const;
@@ -214,6 +221,13 @@ class IGraphics {
   bool mLayoutOnResize = false;
   bool mMouseOverEnabled = false;
   bool mFullRedraw = true;
+  // Drawing may take at most this share of the time: after a frame that took t to draw, the next
+  // one waits (1 / share - 1) t, unless input arrived. Readings keep advancing every frame; only
+  // showing them waits, which matters only where drawing is slow (software GL).
+  static constexpr double kMaxDrawShare = 0.2;
+  std::chrono::steady_clock::time_point mNextDrawTime;
+  DirtyRegions mDirtyRegions;  // kept between frames only to spare the allocation
+  std::vector<int> mShownRects;  // the frame's regions in pixels: x, y, w, h each
 
   std::unique_ptr<IControl> mBackground;
   std::vector<std::unique_ptr<IControl>> mControls;

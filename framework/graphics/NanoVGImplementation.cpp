@@ -27,9 +27,22 @@ extern "C" {
 #include "nanovg.c"
 }
 
+// NanoVG turns the GL scissor test off whenever it draws. The frame loop sets that test to the
+// region being redrawn, so that the rasteriser never shades what lies outside it (NanoVG's own
+// scissor only makes those pixels transparent, at the full cost of shading them): NanoVG's
+// request to turn it off is not passed on.
+namespace {
+void DisableKeepingScissor(GLenum cap) {
+  if (cap != GL_SCISSOR_TEST)
+    glDisable(cap);
+}
+}  // namespace
+
 #include "nanovg.h"
 #define NANOVG_GL2_IMPLEMENTATION 1
+#define glDisable DisableKeepingScissor
 #include "nanovg_gl.h"
+#undef glDisable
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop

@@ -90,6 +90,10 @@ struct X11Window::Impl {
   int windowW = 0;
   int windowH = 0;
   Cursor cursors[3] = {0, 0, 0};  // arrow, hand, diagonal resize
+  // Copies part of the back buffer to the window without a swap (GLX_MESA_copy_sub_buffer).
+  void (*copySubBuffer)(Display*, GLXDrawable, int, int, int, int) = nullptr;
+  // The window shows the whole canvas at its current size, so parts of it may be shown alone.
+  bool shownWhole = false;
   // The host destroyed its window (and ours with it) before closing the editor.
   bool gone = false;
 
@@ -177,6 +181,11 @@ std::unique_ptr<X11Window> X11Window::Create(IGraphics& graphics, unsigned long 
     if (const char* ext = glXQueryExtensionsString(x.display, screen); ext && std::strstr(ext, "GLX_EXT_swap_control"))
       f(x.display, x.window, 0);
 
+  using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
+  if (const char* ext = glXQueryExtensionsString(x.display, screen); ext && std::strstr(ext, "GLX_MESA_copy_sub_buffer"))
+    x.copySubBuffer =
+        reinterpret_cast<CopySubBuffer>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+
   w->mVG = nvgCreateGL2(NVG_ANTIALIAS | NVG_STENCIL_STROKES);
   if (!w->mVG)
     return nullptr;
@@ -230,6 +239,7 @@ void X11Window::SetSize(int width, int height) {
     return;
   mImpl->windowW = width;
   mImpl->windowH = height;
+  mImpl->shownWhole = false;
   if (mImpl->gone)
     return;
   ScopedErrorTrap trap(mImpl->display);
@@ -244,6 +254,10 @@ void X11Window::SetCursor(ECursor cursor) {
   ScopedErrorTrap trap(mImpl->display);
   XDefineCursor(mImpl->display, mImpl->window, mImpl->cursors[i]);
   XFlush(mImpl->display);
+}
+
+bool X11Window::HasCanvas(int width, int height) const {
+  return mImpl->fbo != 0 && mImpl->canvasW == width && mImpl->canvasH == height;
 }
 
 bool X11Window::BeginCanvas(int width, int height, bool& recreated) {
@@ -271,6 +285,7 @@ bool X11Window::BeginCanvas(int width, int height, bool& recreated) {
       x.DestroyCanvas();
       return false;
     }
+    x.shownWhole = false;
     x.canvasW = width;
     x.canvasH = height;
     recreated = true;
@@ -296,7 +311,22 @@ void X11Window::ClearCanvasRegion(int x, int y, int w, int h) {
   glStencilMask(static_cast<GLuint>(mask));
 }
 
-void X11Window::EndCanvas() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void X11Window::ConfineDrawing(int x, int y, int w, int h) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, mImpl->canvasH - (y + h), w, h);
+}
+
+void X11Window::EndCanvas() {
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void X11Window::BindCanvasToWindow() {
+  MakeCurrent();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, mImpl->fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, mImpl->windowW, mImpl->windowH);
+}
 
 void X11Window::Present() {
   Impl& x = *mImpl;
@@ -304,18 +334,48 @@ void X11Window::Present() {
     return;
   // A window destroyed under us shows up here first; stop drawing into it.
   ScopedErrorTrap trap(x.display);
-  MakeCurrent();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, x.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, x.windowW, x.windowH);
+  BindCanvasToWindow();
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT);
   // The canvas sits at the window's top-left corner; GL counts rows from the bottom.
   const int w = std::min(x.canvasW, x.windowW);
   const int h = std::min(x.canvasH, x.windowH);
-  glBlitFramebuffer(0, x.canvasH - h, w, x.canvasH, 0, x.windowH - h, w, x.windowH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  auto blitCanvas = [&] {
+    glBlitFramebuffer(0, x.canvasH - h, w, x.canvasH, 0, x.windowH - h, w, x.windowH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  };
+  blitCanvas();
   glXSwapBuffers(x.display, x.window);
+  x.gone = trap.Failed();
+  // Only a window whose back buffer keeps the picture between frames may be updated in parts.
+  x.shownWhole = x.copySubBuffer != nullptr && !x.gone;
+  if (x.shownWhole) {
+    // The swap left the back buffer undefined: it takes the canvas again.
+    BindCanvasToWindow();
+    blitCanvas();
+  }
+}
+
+void X11Window::Present(const std::vector<int>& rects) {
+  Impl& x = *mImpl;
+  if (!x.shownWhole || x.canvasW > x.windowW || x.canvasH > x.windowH) {
+    Present();
+    return;
+  }
+  if (!x.fbo || x.gone)
+    return;
+  ScopedErrorTrap trap(x.display);
+  BindCanvasToWindow();
+  for (size_t i = 0; i + 3 < rects.size(); i += 4) {
+    const int rx = rects[i], ry = rects[i + 1], rw = rects[i + 2], rh = rects[i + 3];
+    // Canvas rows from the bottom of the canvas; window rows from the bottom of the window.
+    const int cy = x.canvasH - (ry + rh);
+    const int wy = x.windowH - (ry + rh);
+    glBlitFramebuffer(rx, cy, rx + rw, cy + rh, rx, wy, rx + rw, wy + rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (size_t i = 0; i + 3 < rects.size(); i += 4)
+    x.copySubBuffer(x.display, x.window, rects[i], x.windowH - (rects[i + 1] + rects[i + 3]), rects[i + 2], rects[i + 3]);
   x.gone = trap.Failed();
 }
 
@@ -380,6 +440,8 @@ void X11Window::ProcessEvents() {
       XNextEvent(d, &e);
     }
     const bool hadOverlay = mGraphics.HasOverlay();
+    if (e.type == ButtonPress || e.type == ButtonRelease || e.type == MotionNotify || e.type == KeyPress)
+      mInputSeen = true;
     HandleEvent(&e);
     if (e.type == ButtonPress && !hadOverlay && mGraphics.HasOverlay())
       tookFocusNeeded = true;
@@ -408,6 +470,12 @@ void X11Window::HandleEvent(void* event) {
       break;
     case Expose:
       if (e.xexpose.count == 0)
+        Present();
+      break;
+    case ConfigureNotify:
+      // The window has its new size only now; a frame swapped before may have shown the old one,
+      // and nothing else may be drawn again for a while.
+      if (e.xconfigure.width == mImpl->windowW && e.xconfigure.height == mImpl->windowH)
         Present();
       break;
     case ButtonPress: {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/DoubleClickDetector.h"
@@ -32,18 +33,29 @@ class X11Window {
   NVGcontext* VG() const { return mVG; }
 
   void ProcessEvents();
+  // True once after mouse or key input reached the window.
+  bool TakeInputSeen() { return std::exchange(mInputSeen, false); }
   void SetSize(int width, int height);
   void SetCursor(ECursor cursor);
   void MakeCurrent();
   // True once the window was destroyed from outside (with the host's window).
   bool IsGone() const;
 
+  // True when the canvas exists at this size, so a frame with nothing to draw needs no GL call.
+  bool HasCanvas(int width, int height) const;
   // Binds the canvas of the given size (recreated, and then cleared, when the size changed).
   bool BeginCanvas(int width, int height, bool& recreated);
   void ClearCanvasRegion(int x, int y, int w, int h);
+  // Confines the drawing that follows to a rectangle (pixels, rows top-down) until the next one or
+  // EndCanvas: the rasteriser skips everything outside it.
+  void ConfineDrawing(int x, int y, int w, int h);
   void EndCanvas();
   // Copies the canvas to the window and swaps.
   void Present();
+  // Shows only these rectangles of the canvas (pixels, rows top-down; x, y, w, h each) where the
+  // GL can copy part of the back buffer to the window; elsewhere, or after a size change, the
+  // whole canvas.
+  void Present(const std::vector<int>& rects);
   bool ReadCanvas(std::vector<uint8_t>& rgba, int& width, int& height);
 
   // Xft.dpi / 96 of the display, or 0 when it does not say.
@@ -53,6 +65,8 @@ class X11Window {
   struct Impl;
   explicit X11Window(IGraphics& graphics);
   void HandleEvent(void* event);
+  // Blits that follow copy from the canvas into the window's back buffer.
+  void BindCanvasToWindow();
 
   IGraphics& mGraphics;
   std::unique_ptr<Impl> mImpl;
@@ -60,6 +74,7 @@ class X11Window {
   DoubleClickDetector mDoubleClick;
   std::unique_ptr<KeyTextComposer> mComposer;
   int mButtonsDown = 0;
+  bool mInputSeen = false;
 };
 
 }  // namespace iplug::igraphics

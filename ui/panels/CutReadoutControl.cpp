@@ -41,8 +41,16 @@ std::string CutReadoutControl::ValueText() const {
   return "0.0 dB";
 }
 
-void CutReadoutControl::Draw(IGraphics& g) {
+void CutReadoutControl::OnDisplayFrame() {
   Advance(SteadyNowNs());
+  std::string text = ValueText();
+  if (text == mShownText)
+    return;
+  mShownText = std::move(text);
+  SetDirty(false);
+}
+
+void CutReadoutControl::Draw(IGraphics& g) {
   g.DrawText(mCaptionText, "CUT", IRECT(mRECT.L, mRECT.T, mRECT.R, mRECT.T + 13.f));
   const std::string value = ValueText();
   g.DrawText(mCutValueText, value.c_str(), IRECT(mRECT.L, mRECT.T + 14.f, mRECT.R, mRECT.B));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "framework/graphics/IControl.h"
 
@@ -21,10 +22,12 @@ class CutReadoutControl : public iplug::igraphics::IControl {
 
   CutReadoutControl(const iplug::igraphics::IRECT& bounds, CutHook cutHook);
 
-  bool IsDirty() override { return true; }
+  // Advances the hold with the clock and marks the readout dirty when its text changes.
+  void OnDisplayFrame() override;
   void Draw(iplug::igraphics::IGraphics& g) override;
+  bool ShowsLiveReading() const override { return true; }
 
-  // One frame of the hold at the steady-clock time nowNs; Draw calls it with the clock.
+  // One frame of the hold at the steady-clock time nowNs; OnDisplayFrame calls it with the clock.
   void Advance(int64_t nowNs);
   // The value text of the held cut.
   std::string ValueText() const;
@@ -38,6 +41,7 @@ class CutReadoutControl : public iplug::igraphics::IControl {
   float mHeldCutDb = 0.f;
   float mHoldSeconds = 0.f;
   int64_t mLastTimeNs;
+  std::string mShownText;
 };
 
 }  // namespace smoother_panel

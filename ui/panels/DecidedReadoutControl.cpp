@@ -12,10 +12,18 @@ DecidedReadoutControl::DecidedReadoutControl(const IRECT& bounds, const IText& f
   SetIgnoreMouse(true);
 }
 
-void DecidedReadoutControl::Draw(IGraphics& g) {
+void DecidedReadoutControl::OnDisplayFrame() {
   if (!mStatus)
     return;
-  const auto [first, second] = mStatus();
+  auto status = mStatus();
+  if (status == mShown)
+    return;
+  mShown = std::move(status);
+  SetDirty(false);
+}
+
+void DecidedReadoutControl::Draw(IGraphics& g) {
+  const auto& [first, second] = mShown;
   const IRECT& r = mRECT;
   IRECT measured = r;
   const float w1 = first.empty() ? 0.f : g.MeasureText(mFirstText, first.c_str(), measured);

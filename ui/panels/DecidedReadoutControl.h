@@ -1,5 +1,6 @@
 // The WIDTH panel's status line under the knob, e.g. "chose STEREO": a dim first part and a
-// bright second part, centred as a pair. Asks its hook on every display frame.
+// bright second part, centred as a pair. Asks its hook on every display frame and is redrawn
+// when the answer changes.
 #pragma once
 
 #include <functional>
@@ -18,13 +19,14 @@ class DecidedReadoutControl : public iplug::igraphics::IControl {
   DecidedReadoutControl(const iplug::igraphics::IRECT& bounds, const iplug::igraphics::IText& firstText,
                         const iplug::igraphics::IText& secondText, StatusFunc status);
 
+  void OnDisplayFrame() override;
   void Draw(iplug::igraphics::IGraphics& g) override;
-  bool IsDirty() override { return true; }
 
  private:
   iplug::igraphics::IText mFirstText;
   iplug::igraphics::IText mSecondText;
   StatusFunc mStatus;
+  std::pair<std::string, std::string> mShown;
 };
 
 }  // namespace width_panel

@@ -20,6 +20,14 @@ void LatchButtonControl::OnMouseDown(float /*x*/, float /*y*/, const IMouseMod& 
     mSetState(!mGetState());
 }
 
+void LatchButtonControl::OnDisplayFrame() {
+  const bool lit = mGetState && mGetState();
+  if (lit == mShownLit)
+    return;
+  mShownLit = lit;
+  SetDirty(false);
+}
+
 void LatchButtonControl::Draw(IGraphics& g) {
   const bool lit = mGetState && mGetState();
   const float radius = mRECT.H() / 2.f;

@@ -17,7 +17,8 @@ class LatchButtonControl : public iplug::igraphics::IControl {
   LatchButtonControl(const iplug::igraphics::IRECT& bounds, const char* label, const iplug::igraphics::IText& text,
                      const iplug::igraphics::IColor& accent, GetState getState, SetState setState);
 
-  bool IsDirty() override { return true; }
+  // The state lives in the plug-in and may change without this control: redrawn when it does.
+  void OnDisplayFrame() override;
   void OnMouseDown(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
   void Draw(iplug::igraphics::IGraphics& g) override;
 
@@ -28,6 +29,7 @@ class LatchButtonControl : public iplug::igraphics::IControl {
   iplug::igraphics::IColor mOffFrame{82, 250, 250, 250};
   GetState mGetState;
   SetState mSetState;
+  bool mShownLit = false;
 };
 
 }  // namespace smoother_panel

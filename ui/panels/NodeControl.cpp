@@ -30,6 +30,24 @@ double NodeControl::ToNormalized(int paramIdx, double value) const {
   return p ? p->ToNormalized(value) : 0.0;
 }
 
+NodeControl::Shown NodeControl::CurrentShown() const {
+  Shown shown;
+  size_t i = 0;
+  for (int node = 0; node < kNodeCount; ++node)
+    for (int field : {kNodeFieldFreq, kNodeFieldThreshold, kNodeFieldQ, kNodeFieldOn, kNodeFieldDepth})
+      shown.values[i++] = GetNodeValue(node, field);
+  shown.selected = GetSelectedNode();
+  return shown;
+}
+
+void NodeControl::OnDisplayFrame() {
+  Shown now = CurrentShown();
+  if (now == mShown)
+    return;
+  mShown = now;
+  SetDirty(false);
+}
+
 int NodeControl::GetSelectedNode() const { return mSelected ? std::clamp(*mSelected, 0, kNodeCount - 1) : 0; }
 
 void NodeControl::SetSelectedNode(int node) {

@@ -3,6 +3,8 @@
 // their current values, and the selected node that all three share.
 #pragma once
 
+#include <array>
+
 #include "dsp/SmootherSettings.h"
 #include "framework/graphics/IControl.h"
 
@@ -22,8 +24,10 @@ class NodeControl : public iplug::igraphics::IControl {
   // which outlives the control so that an editor rebuild keeps the selection.
   NodeControl(const iplug::igraphics::IRECT& bounds, int firstParam, int* selected);
 
-  // Redrawn on every frame: node values may change from anywhere.
-  bool IsDirty() override { return true; }
+  // Node values change from anywhere (host, presets, the other node controls) without reaching
+  // this control, which binds no parameter: each frame compares them and the selected node with
+  // what was drawn and marks the control dirty when they differ.
+  void OnDisplayFrame() override;
 
   // The parameter index of a node's value.
   int NodeParam(int node, int field) const;
@@ -43,6 +47,16 @@ class NodeControl : public iplug::igraphics::IControl {
  protected:
   int mFirstParam;
   int* mSelected;
+
+ private:
+  // Every node value (four fields and depth per node) and the selected node, as last seen.
+  struct Shown {
+    std::array<double, kNodeCount * (kNodeParamStride + 1)> values{};
+    int selected = -1;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown CurrentShown() const;
+  Shown mShown;
 };
 
 }  // namespace smoother_panel

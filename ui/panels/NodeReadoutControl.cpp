@@ -50,13 +50,20 @@ std::string NodeReadoutControl::GetColumnText(int node, int cell) const {
 }
 
 void NodeReadoutControl::OnMouseOver(float x, float y, const IMouseMod& mod) {
-  mHoverColumn = HitTestColumn(x, y);
+  SetHoverColumn(HitTestColumn(x, y));
   IControl::OnMouseOver(x, y, mod);
 }
 
 void NodeReadoutControl::OnMouseOut() {
-  mHoverColumn = -1;
+  SetHoverColumn(-1);
   IControl::OnMouseOut();
+}
+
+void NodeReadoutControl::SetHoverColumn(int column) {
+  if (column == mHoverColumn)
+    return;
+  mHoverColumn = column;
+  SetDirty(false);
 }
 
 void NodeReadoutControl::OnMouseDown(float x, float y, const IMouseMod& mod) {

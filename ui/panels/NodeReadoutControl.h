@@ -54,6 +54,9 @@ class NodeReadoutControl : public NodeControl {
                                                             iplug::igraphics::IColor(255, 250, 250, 250))};
 
  private:
+  // The framed cell under the mouse; a change redraws the control.
+  void SetHoverColumn(int column);
+
   int mHoverColumn = -1;
   int mEntryParam = -1;
   bool mEntryAllowK = false;

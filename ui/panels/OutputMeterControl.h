@@ -28,6 +28,7 @@ class OutputMeterControl : public iplug::igraphics::IControl {
   // The same at a given steady-clock time.
   void UpdateLevel(float linearPeak, float meanSquare, int64_t nowNs);
   void Draw(iplug::igraphics::IGraphics& g) override;
+  bool ShowsLiveReading() const override { return true; }
 
   MeterBallistics& Ballistics() { return mBallistics; }
   const iplug::igraphics::IRECT& TrackRect() const { return mTrackRect; }

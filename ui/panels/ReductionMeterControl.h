@@ -21,6 +21,7 @@ class ReductionMeterControl : public iplug::igraphics::IControl {
                         const iplug::igraphics::IColor& barColor, const iplug::igraphics::IColor& peakColor);
 
   void Draw(iplug::igraphics::IGraphics& g) override;
+  bool ShowsLiveReading() const override { return true; }
 
   MeterBallistics& Ballistics() { return mBallistics; }
   const iplug::igraphics::IRECT& TrackRect() const { return mTrackRect; }

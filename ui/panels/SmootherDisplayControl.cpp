@@ -20,6 +20,7 @@ using elvarossine::dsp::SmootherNodeCurve;
 namespace {
 
 constexpr const char* kMinusSign = "\xE2\x88\x92";
+constexpr float kCornerRadius = 3.f;
 constexpr double kGridFreqs[] = {50, 100, 200, 500, 1000, 2000, 5000, 10000};
 constexpr int kGridDbs[] = {12, 9, 6, 3, 0, -2, -6, -12, -20};
 // What the DELTA view shows where nothing is removed: 100 dB below the prominence.
@@ -123,11 +124,32 @@ double SmootherDisplayControl::SpectrumLevelAt(const SmootherAnalyzerReading& re
   return level + 20.0 * std::log10(std::max(removed, kDeltaFloorGain));
 }
 
+void SmootherDisplayControl::OnDisplayFrame() {
+  NodeControl::OnDisplayFrame();
+  const std::array<float, kDisplayBands> shownCurve = mDisplayCurve;
+  const Frame next = AdvanceFrame();
+  const SmootherAnalyzerReading& a = next.reading;
+  const SmootherAnalyzerReading& b = mFrame.reading;
+  // The cut and the DELTA view draw the reductions; the prominence reaches the picture only
+  // through the curve.
+  const bool moved = next.delta != mFrame.delta || a.active != b.active || a.maxReductionDb != b.maxReductionDb ||
+                     a.bandReductionDb != b.bandReductionDb || mDisplayCurve != shownCurve || mBoxedNode != mShownBox;
+  mFrame = next;
+  mShownBox = mBoxedNode;
+  if (moved)
+    SetDirty(false);
+}
+
+IRECT SmootherDisplayControl::GetOpaqueRECT() const {
+  // Clear of the corners and the anti-aliased edge.
+  return mPalette.background.A == 255 ? mArea.GetPadded(-(kCornerRadius + 1.f)) : IRECT();
+}
+
 void SmootherDisplayControl::Draw(IGraphics& g) {
-  const Frame frame = AdvanceFrame();
+  const Frame& frame = mFrame;
   // Only the handles reach past the display's own area; every other layer stays inside it.
   g.PushClip(mArea);
-  g.FillRoundRect(mPalette.background, mArea, 3.f);
+  g.FillRoundRect(mPalette.background, mArea, kCornerRadius);
   DrawGrid(g);
   if (frame.reading.active) {
     DrawSpectrum(g, frame);

@@ -69,7 +69,14 @@ class SmootherDisplayControl : public NodeControl {
   void OnMouseDrag(float x, float y, float dX, float dY, const iplug::igraphics::IMouseMod& mod) override;
   void OnMouseDblClick(float x, float y, const iplug::igraphics::IMouseMod& mod) override;
   void OnMouseWheel(float x, float y, const iplug::igraphics::IMouseMod& mod, float d) override;
+  // Takes the frame's reading (AdvanceFrame) and marks the display dirty when the picture moves:
+  // a new reading, the decaying curve, the view, the node values or the readout box.
+  void OnDisplayFrame() override;
+  // Draws the frame that OnDisplayFrame took last.
   void Draw(iplug::igraphics::IGraphics& g) override;
+  // The opaque background inside its rounded corners.
+  iplug::igraphics::IRECT GetOpaqueRECT() const override;
+  bool ShowsLiveReading() const override { return true; }
 
   // The display's own area: its axes, background and mouse area. The drawing rectangle is wider
   // by the handle margin, so that nodes at either end are drawn whole.
@@ -86,8 +93,8 @@ class SmootherDisplayControl : public NodeControl {
   void BeginNodeDrag(int node, int kind, float y);
   void SetValueFromBoxRow(int kind, float x);
 
-  // One frame's reading (steps taken by Draw before anything is drawn): takes the reading,
-  // decides the view and advances the displayed prominence.
+  // One frame's reading (steps taken once per display frame): takes the reading, decides the
+  // view and advances the displayed prominence.
   struct Frame {
     SmootherAnalyzerReading reading;
     bool delta = false;
@@ -124,6 +131,8 @@ class SmootherDisplayControl : public NodeControl {
   ReadingHook mReadingHook;
   DeltaHook mDeltaHook;
   std::array<float, kDisplayBands> mDisplayCurve{};
+  Frame mFrame;
+  int mShownBox = -1;
   iplug::igraphics::IColor mBoxFill{245, 30, 30, 30};
   iplug::igraphics::IColor mBoxFrame{56, 250, 250, 250};
   iplug::igraphics::IColor mBoxTitle{107, 250, 250, 250};
