@@ -60,6 +60,8 @@ struct IRECT {
   constexpr bool Contains(float x, float y) const { return x >= L && x < R && y >= T && y < B; }
   constexpr bool Contains(const IRECT& r) const { return r.L >= L && r.R <= R && r.T >= T && r.B <= B; }
 
+  constexpr bool Intersects(const IRECT& r) const { return L < r.R && r.L < R && T < r.B && r.T < B; }
+
   IRECT Intersect(const IRECT& r) const {
     IRECT out(std::max(L, r.L), std::max(T, r.T), std::min(R, r.R), std::min(B, r.B));
     if (out.R <= out.L || out.B <= out.T)

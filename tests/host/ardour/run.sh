@@ -53,9 +53,13 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -f -v "$bundle" > "$work/
 grep -qs 'name="Elvarossine"' "$XDG_CACHE_HOME"/ardour7/vst/*.v3i ||
   fail "Ardour's scan cache has no Elvarossine entry:"$'\n'"$(log_tail "$work/scan.log")"
 
-# index=plain value for Ardour, "Title=value" for the render tool: the same settings.
-params=(42 "Limiter True Peak" 1  40 "Limiter Threshold" -6  41 "Limiter Ceiling" -1  2 "Smoother Depth" 50
-        37 "Width" 30)
+# index=plain value for Ardour, "Title=value" for the render tool: the same settings. Ardour keeps
+# normalised values as 32-bit floats, so each value here lies on a normalised value that a float
+# holds exactly (-7.5 dB is 0.75 of the Threshold's range); otherwise the plug-in in Ardour runs
+# with a threshold one float step off the render's, and a near tie in the limiter's detectors can
+# then go the other way.
+params=(42 "Limiter True Peak" 1  40 "Limiter Threshold" -7.5  41 "Limiter Ceiling" -3.75  2 "Smoother Depth" 50
+        37 "Width" 50)
 ardour_params=() render_params=()
 for ((i = 0; i < ${#params[@]}; i += 3)); do
   ardour_params+=("${params[i]}=${params[i + 2]}")
