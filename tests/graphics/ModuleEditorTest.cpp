@@ -77,13 +77,19 @@ class ModuleEditorTest : public ::testing::Test {
   }
   // The editor draws through its own X connection, so what it swapped may reach the server a
   // moment after this connection looks: wait (bounded) until the pixel is what the test accepts.
+  // Other tests open their host windows on the same screen at the same place, and the screen
+  // shows whichever is on top: the host window is raised before each look, and the editor
+  // shows its picture again on the exposure.
   template <typename Accept>
   Rgb PixelOnceDrawn(unsigned long window, int x, int y, Accept accept) {
-    Rgb p = ScreenPixel(window, x, y);
-    for (int tries = 0; tries < 300 && !accept(p); ++tries) {
+    Rgb p{-1, -1, -1};
+    for (int tries = 0; tries < 300; ++tries) {
+      XRaiseWindow(host.display, host.window);
       PumpFrames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
       p = ScreenPixel(window, x, y);
+      if (accept(p))
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return p;
   }
