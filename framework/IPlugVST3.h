@@ -89,8 +89,6 @@ public:
   // Main thread: the host changed the channel context (name, index or colour).
   virtual void OnChannelContextChanged() {}
 
-  Steinberg::Vst::IComponentHandler* GetComponentHandler() const { return mComponentHandler.get(); }
-  Steinberg::FUnknown* GetHostContext() const { return mHostContext.get(); }
   bool IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
 
   // FUnknown: any thread.

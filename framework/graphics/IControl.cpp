@@ -38,10 +38,6 @@ int IControl::GetParamIdx(int valIdx) const {
   return mVals[static_cast<size_t>(valIdx)].paramIdx;
 }
 
-bool IControl::HasParam() const {
-  return std::any_of(mVals.begin(), mVals.end(), [](const Val& v) { return v.paramIdx >= 0; });
-}
-
 const iplug::IParam* IControl::GetParam(int valIdx) const {
   const int idx = GetParamIdx(valIdx);
   if (idx < 0 || !mDelegate)
@@ -85,11 +81,6 @@ void IControl::SetValueToDefault(int valIdx) {
   }
   if (any)
     SetDirty(true, valIdx);
-}
-
-void IControl::SetValueFromUserInput(double value, int valIdx) {
-  SetValue(value, valIdx);
-  SetDirty(true, valIdx);
 }
 
 void IControl::SetDirty(bool triggerAction, int valIdx) {

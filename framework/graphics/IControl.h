@@ -79,17 +79,13 @@ class IControl {
   // Values (normalised), one per bound parameter.
   int NVals() const { return static_cast<int>(mVals.size()); }
   int GetParamIdx(int valIdx = 0) const;
-  bool HasParam() const;
   const iplug::IParam* GetParam(int valIdx = 0) const;
   double GetValue(int valIdx = 0) const;
   void SetValue(double value, int valIdx = 0);
   void SetValueToDefault(int valIdx = kNoValIdx);
-  void SetValueFromUserInput(double value, int valIdx = 0);
 
   const IRECT& GetRECT() const { return mRECT; }
   const IRECT& GetTargetRECT() const { return mTargetRECT; }
-  void SetRECT(const IRECT& bounds) { mRECT = bounds; OnResize(); }
-  void SetTargetRECT(const IRECT& bounds) { mTargetRECT = bounds; }
   // New drawing and target rectangle; clears the mouse-over state and calls OnResize.
   void SetTargetAndDrawRECTs(const IRECT& bounds);
 
@@ -97,15 +93,12 @@ class IControl {
   bool IsDisabled() const { return mDisabled; }
   void SetIgnoreMouse(bool ignore) { mIgnoreMouse = ignore; }
   bool GetIgnoreMouse() const { return mIgnoreMouse; }
-  bool GetMouseIsOver() const { return mMouseIsOver; }
 
   int GetTag() const { return mTag; }
   const std::string& GetGroup() const { return mGroup; }
   const IText& GetText() const { return mText; }
   void SetTextEntryLength(int length) { mTextEntryLength = length; }
   int GetTextEntryLength() const { return mTextEntryLength; }
-  void SetActionFunction(IActionFunction f) { mActionFunc = std::move(f); }
-  const IBlend& GetBlend() const { return mBlend; }
   void SetBlend(const IBlend& blend) { mBlend = blend; }
 
   IGraphics* GetUI() const { return mGraphics; }

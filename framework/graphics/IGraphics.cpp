@@ -420,12 +420,6 @@ void IGraphics::EndGestures() {
     mDelegate.EndInformHostOfParamChangeFromUI(p);
 }
 
-void IGraphics::ClearMouseState() {
-  EndGestures();
-  mCapture = nullptr;
-  mMouseOver = nullptr;
-}
-
 void IGraphics::RemoveAllControls() {
   // Nothing may call back into a control about to go, and no host parameter may stay touched.
   EndGestures();
@@ -561,14 +555,6 @@ void IGraphics::FillCircle(const IColor& color, float cx, float cy, float r, con
   PathFill(color, IFillOptions(), blend);
 }
 
-void IGraphics::DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* blend, float thickness) {
-  if (!mVG)
-    return;
-  PathClear();
-  nvgEllipse(mVG, bounds.MW(), bounds.MH(), 0.5f * bounds.W(), 0.5f * bounds.H());
-  PathStroke(color, thickness, IStrokeOptions(), blend);
-}
-
 void IGraphics::FillEllipse(const IColor& color, const IRECT& bounds, const IBlend* blend) {
   if (!mVG)
     return;
@@ -580,24 +566,6 @@ void IGraphics::FillEllipse(const IColor& color, const IRECT& bounds, const IBle
 void IGraphics::DrawArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* blend, float thickness) {
   PathClear();
   PathArc(cx, cy, r, a1, a2);
-  PathStroke(color, thickness, IStrokeOptions(), blend);
-}
-
-void IGraphics::FillArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* blend) {
-  PathClear();
-  PathMoveTo(cx, cy);
-  PathArc(cx, cy, r, a1, a2);
-  PathClose();
-  PathFill(color, IFillOptions(), blend);
-}
-
-void IGraphics::DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3, const IBlend* blend,
-                             float thickness) {
-  PathClear();
-  PathMoveTo(x1, y1);
-  PathLineTo(x2, y2);
-  PathLineTo(x3, y3);
-  PathClose();
   PathStroke(color, thickness, IStrokeOptions(), blend);
 }
 
@@ -621,10 +589,6 @@ void IGraphics::PathMoveTo(float x, float y) {
 void IGraphics::PathLineTo(float x, float y) {
   if (mVG)
     nvgLineTo(mVG, x, y);
-}
-void IGraphics::PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2, float y2) {
-  if (mVG)
-    nvgBezierTo(mVG, c1x, c1y, c2x, c2y, x2, y2);
 }
 void IGraphics::PathArc(float cx, float cy, float r, float a1, float a2, EWinding winding) {
   if (mVG)

@@ -43,7 +43,6 @@ class IGraphics {
   // GL context. False when no display, visual or context could be had.
   bool OpenWindow(unsigned long parentWindow);
   void CloseWindow();
-  bool IsWindowOpen() const { return mWindow != nullptr; }
   unsigned long GetWindowId() const;
   // The X11 connection's file descriptor for the host's run loop (-1 when closed).
   int GetConnectionFd() const;
@@ -75,7 +74,6 @@ class IGraphics {
   void Resize(int width, int height, float scale, bool needsPlatformResize = true);
   void SetScreenScale(float scale);
   void SetLayoutOnResize(bool layout) { mLayoutOnResize = layout; }
-  bool GetLayoutOnResize() const { return mLayoutOnResize; }
 
   // --- Controls -------------------------------------------------------------
   // Takes ownership; the attachment order is the drawing order.
@@ -84,7 +82,6 @@ class IGraphics {
     return AttachControl(std::unique_ptr<IControl>(control), ctrlTag, group);
   }
   void AttachPanelBackground(const IColor& color);
-  IControl* GetBackgroundControl() const { return mBackground.get(); }
   int NControls() const { return static_cast<int>(mControls.size()); }
   IControl* GetControl(int idx) const;
   IControl* GetControlWithTag(int ctrlTag) const;
@@ -98,9 +95,7 @@ class IGraphics {
   // Sends a parameter's normalised value to every control bound to it.
   void SetControlValueAfterParamChange(int paramIdx, double normalized);
   void EnableMouseOver(bool enable);
-  bool MouseOverEnabled() const { return mMouseOverEnabled; }
   IControl* GetMouseCapture() const { return mCapture; }
-  IControl* GetMouseOver() const { return mMouseOver; }
 
   IGraphicsDelegate* GetDelegate() const { return &mDelegate; }
 
@@ -119,18 +114,14 @@ class IGraphics {
   void FillRoundRect(const IColor& color, const IRECT& bounds, float cornerRadius = 5.f, const IBlend* blend = nullptr);
   void DrawCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend = nullptr, float thickness = 1.f);
   void FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend = nullptr);
-  void DrawEllipse(const IColor& color, const IRECT& bounds, const IBlend* blend = nullptr, float thickness = 1.f);
   void FillEllipse(const IColor& color, const IRECT& bounds, const IBlend* blend = nullptr);
   // Angles in degrees, clockwise, 0 pointing up.
   void DrawArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* blend = nullptr, float thickness = 1.f);
-  void FillArc(const IColor& color, float cx, float cy, float r, float a1, float a2, const IBlend* blend = nullptr);
-  void DrawTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3, const IBlend* blend = nullptr, float thickness = 1.f);
   void FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3, const IBlend* blend = nullptr);
 
   void PathClear();
   void PathMoveTo(float x, float y);
   void PathLineTo(float x, float y);
-  void PathCubicBezierTo(float c1x, float c1y, float c2x, float c2y, float x2, float y2);
   void PathArc(float cx, float cy, float r, float a1, float a2, EWinding winding = EWinding::CW);
   void PathRect(const IRECT& bounds);
   void PathRoundRect(const IRECT& bounds, float cornerRadius);
@@ -181,9 +172,6 @@ class IGraphics {
   // The topmost visible, enabled control under the point that takes the mouse.
   IControl* GetMouseControl(float x, float y) const;
 
-  // Drawing context access for the overlays and the window.
-  NVGcontext* GetNVG() const { return mVG; }
-
  private:
   friend class X11Window;
   struct FontEntry;
@@ -199,7 +187,6 @@ class IGraphics {
   void FinishOverlayAction(OverlayAction action);
   void ShowNextMessageBox();
   void EndGestures();
-  void ClearMouseState();
   // Clears one region of the canvas (base units) and draws everything in it.
   void DrawRegion(const IRECT& region);
   // Draws the background (with from 0), the controls [from, to) and, when asked, the overlay into

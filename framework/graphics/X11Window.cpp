@@ -230,8 +230,6 @@ void X11Window::MakeCurrent() {
     glXMakeCurrent(mImpl->display, mImpl->window, mImpl->context);
 }
 
-bool X11Window::IsGone() const { return mImpl->gone; }
-
 void X11Window::SetSize(int width, int height) {
   width = std::max(1, width);
   height = std::max(1, height);

@@ -39,7 +39,6 @@ class X11Window {
   void SetCursor(ECursor cursor);
   void MakeCurrent();
   // True once the window was destroyed from outside (with the host's window).
-  bool IsGone() const;
 
   // True when the canvas exists at this size, so a frame with nothing to draw needs no GL call.
   bool HasCanvas(int width, int height) const;

@@ -109,7 +109,6 @@ class SmootherDisplayControl : public NodeControl {
 
   const std::array<float, kDisplayBands>& GetDisplayCurve() const { return mDisplayCurve; }
   int GetBoxedNode() const { return mBoxedNode; }
-  int GetDragKind() const { return mDragKind; }
 
  private:
   // The parameters a gesture kind touches for a node, in order; returns how many.
