@@ -107,6 +107,21 @@ inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels,
   return peak;
 }
 
+template <int kChannels, typename Line>
+inline float Limiter::PushFiniteFrame(const Line& lines, int frame) noexcept
+{
+  mDelayPos = (mDelayPos + 1) & static_cast<std::int32_t>(kRingMask);
+  float peak = 0.0f;
+  for (int c = 0; c < kChannels; ++c)
+  {
+    const float x = lines[c][frame];
+    mDelay[c][mDelayPos] = x;
+    mInputHistory[c].Push(x);
+    peak = std::max(peak, std::fabs(x));
+  }
+  return peak;
+}
+
 // Sliding maximum of the levels over mWindow samples, released with a 0.3 ms one-pole and
 // smoothed by a moving average over mAverageLength samples, so the reduction ramps in over
 // the lead time before a peak leaves the delay line.
@@ -263,9 +278,18 @@ void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs,
     if (meterAfter)
       for (int c = 0; c < kChannels; ++c)
         CopyKeptHistory(mOutputHistory[c], mOutputLine[c]);
-    for (int i = chunkStart; i < chunkEnd; ++i)
-      ProcessFrame<kChannels>(inputs, outputs, i, dry, estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
-                              meterAfter ? i - chunkStart : -1);
+    // Settled controls stay settled through the chunk: the per-sample control step is left out.
+    constexpr int kKept = PeakHistory::kLength - 1;
+    if (ControlsSettled())
+      for (int i = chunkStart; i < chunkEnd; ++i)
+        ProcessFrame<kChannels, true>(inputs, outputs, i, dry,
+                                      estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
+                                      kKept + i - chunkStart, meterAfter ? i - chunkStart : -1);
+    else
+      for (int i = chunkStart; i < chunkEnd; ++i)
+        ProcessFrame<kChannels, false>(inputs, outputs, i, dry,
+                                       estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
+                                       kKept + i - chunkStart, meterAfter ? i - chunkStart : -1);
     if (meterAfter)
     {
       const float* lines[kChannels];
@@ -278,12 +302,15 @@ void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs,
   }
 }
 
-template <int kChannels>
+template <int kChannels, bool kSettled>
 inline void Limiter::ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
-                                  const float* estimate, int outputLineFrame) noexcept
+                                  const float* estimate, int estimateLineFrame, int outputLineFrame) noexcept
 {
-  AdvanceControls();
-  const float samplePeak = PushInputFrame(inputs, kChannels, i);
+  if constexpr (!kSettled)
+    AdvanceControls();
+  // An estimate ahead has already made the chunk's input finite floats in its line.
+  const float samplePeak = estimate != nullptr ? PushFiniteFrame<kChannels>(mEstimateLine, estimateLineFrame)
+                                               : PushInputFrame(inputs, kChannels, i);
   const bool warmUp = mWarmUpCount > 0;
   if (warmUp)
     --mWarmUpCount;
