@@ -133,9 +133,9 @@ private:
   // Reads one frame into the delay line and the input histories; returns the frame's
   // sample peak.
   float PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept;
-  // The same from samples already made finite floats (line[c][frame]).
-  template <int kChannels, typename Line>
-  float PushFiniteFrame(const Line& lines, int frame) noexcept;
+  // The same with channel c's sample, already a finite float, from sample(c).
+  template <typename Sample>
+  float PushFrame(int nChannels, Sample sample) noexcept;
 
   LimiterSettings mSettings{};
   double mSampleRate = 48000.0;

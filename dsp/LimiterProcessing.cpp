@@ -93,13 +93,14 @@ inline float Limiter::Excess(float peak) const noexcept
   return level > mCeilingReference ? std::max(0.0f, ToDb(std::min(level * mInverseCeilingReference, FLT_MAX))) : 0.0f;
 }
 
-inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept
+template <typename Sample>
+inline float Limiter::PushFrame(int nChannels, Sample sample) noexcept
 {
   mDelayPos = (mDelayPos + 1) & static_cast<std::int32_t>(kRingMask);
   float peak = 0.0f;
   for (int c = 0; c < nChannels; ++c)
   {
-    const float x = ToFiniteFloat(inputs[c][i]);
+    const float x = sample(c);
     mDelay[c][mDelayPos] = x;
     mInputHistory[c].Push(x);
     peak = std::max(peak, std::fabs(x));
@@ -107,19 +108,9 @@ inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels,
   return peak;
 }
 
-template <int kChannels, typename Line>
-inline float Limiter::PushFiniteFrame(const Line& lines, int frame) noexcept
+inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept
 {
-  mDelayPos = (mDelayPos + 1) & static_cast<std::int32_t>(kRingMask);
-  float peak = 0.0f;
-  for (int c = 0; c < kChannels; ++c)
-  {
-    const float x = lines[c][frame];
-    mDelay[c][mDelayPos] = x;
-    mInputHistory[c].Push(x);
-    peak = std::max(peak, std::fabs(x));
-  }
-  return peak;
+  return PushFrame(nChannels, [inputs, i](int c) noexcept { return ToFiniteFloat(inputs[c][i]); });
 }
 
 // Sliding maximum of the levels over mWindow samples, released with a 0.3 ms one-pole and
@@ -309,8 +300,10 @@ inline void Limiter::ProcessFrame(const double* const* inputs, double* const* ou
   if constexpr (!kSettled)
     AdvanceControls();
   // An estimate ahead has already made the chunk's input finite floats in its line.
-  const float samplePeak = estimate != nullptr ? PushFiniteFrame<kChannels>(mEstimateLine, estimateLineFrame)
-                                               : PushInputFrame(inputs, kChannels, i);
+  const float samplePeak =
+      estimate != nullptr
+          ? PushFrame(kChannels, [this, estimateLineFrame](int c) noexcept { return mEstimateLine[c][estimateLineFrame]; })
+          : PushInputFrame(inputs, kChannels, i);
   const bool warmUp = mWarmUpCount > 0;
   if (warmUp)
     --mWarmUpCount;
