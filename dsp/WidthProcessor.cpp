@@ -207,6 +207,35 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   const double b0 = mHighPass.b0, b1 = mHighPass.b1, b2 = mHighPass.b2, a1 = mHighPass.a1, a2 = mHighPass.a2;
   double z1 = mHighPass.z1, z2 = mHighPass.z2;
 
+  // One frame's listening and gain glides.
+  const auto advanceGains = [&](double mid, double side) noexcept {
+    if (listening && Listen(static_cast<float>(mid), static_cast<float>(side)))
+      targets = ComputeTargets();
+    if (sideGain != targets.side)
+      sideGain = Glide(sideGain, targets.side, coef);
+    if (decorrelationGain != targets.decorrelation)
+      decorrelationGain = Glide(decorrelationGain, targets.decorrelation, coef);
+  };
+
+  // Without widening the decorrelation target is 0 whatever the listening decides: with the
+  // gain at 0 too, no frame of the block decorrelates.
+  if (mSettings.mAmount <= 0.0f && decorrelationGain == 0.0f)
+  {
+    mDecorrelatorRunning = false;
+    for (int i = 0; i < nFrames; ++i)
+    {
+      const double l = inL[i];
+      const double r = inR[i];
+      const double side = (l - r) * 0.5;
+      advanceGains((l + r) * 0.5, side);
+      const double v = static_cast<double>(sideGain - 1.0f) * side;
+      outL[i] = l + v;
+      outR[i] = r - v;
+    }
+    mSideGain = sideGain;
+    return;
+  }
+
   // A stage reads its ring one delay back, so the samples of a batch no longer than the
   // shortest delay are independent within every stage: the all-pass chain runs stage by
   // stage over the whole batch in vector lanes, each lane doing the scalar operations.
@@ -232,12 +261,7 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
       const double r = inR[i];
       const double mid = (l + r) * 0.5;
       const double side = (l - r) * 0.5;
-      if (listening && Listen(static_cast<float>(mid), static_cast<float>(side)))
-        targets = ComputeTargets();
-      if (sideGain != targets.side)
-        sideGain = Glide(sideGain, targets.side, coef);
-      if (decorrelationGain != targets.decorrelation)
-        decorrelationGain = Glide(decorrelationGain, targets.decorrelation, coef);
+      advanceGains(mid, side);
       decorrelationGains[j] = decorrelationGain;
       if (decorrelationGain > 0.0f)
       {
