@@ -51,10 +51,15 @@ public:
   // The per-sample control step of both processing paths: glide, restart ramp, mute,
   // fade-in. Settled controls (the usual case) cost a few comparisons.
   void AdvanceControls() noexcept {
-    if (mCurrentThresholdDb != static_cast<double>(mSettings.mThresholdDb) ||
-        mCurrentCeilingDb != static_cast<double>(mSettings.mCeilingDb) || mRestartPending || mMuteCount > 0 ||
-        mRamp < 1.0f)
+    if (!ControlsSettled())
       AdvanceControlsSlow();
+  }
+  // No glide, restart, mute or fade-in under way. Nothing on the audio thread unsettles the
+  // controls, so once settled they stay so until the next ApplySettings.
+  bool ControlsSettled() const noexcept {
+    return mCurrentThresholdDb == static_cast<double>(mSettings.mThresholdDb) &&
+           mCurrentCeilingDb == static_cast<double>(mSettings.mCeilingDb) && !mRestartPending && mMuteCount <= 0 &&
+           !(mRamp < 1.0f);
   }
 
   // In place is allowed: sample i of every channel is read before any output sample i is
@@ -110,9 +115,11 @@ private:
   // One frame; `estimate` is its input true peak when estimated ahead, else null; with an
   // outputLineFrame of 0 or more the output samples go to that place of the output line for
   // the meter's estimate after the chunk.
-  template <int kChannels>
+  // kSettled: the controls are known to be settled (no per-sample control step). With an
+  // estimate, the frame's input samples are read from the estimate line at estimateLineFrame.
+  template <int kChannels, bool kSettled>
   void ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
-                    const float* estimate, int outputLineFrame) noexcept;
+                    const float* estimate, int estimateLineFrame, int outputLineFrame) noexcept;
   void ComputeGains() noexcept;
   float Excess(float peak) const noexcept;
   float LookAheadPeak(float level) noexcept;
@@ -121,6 +128,9 @@ private:
   // Reads one frame into the delay line and the input histories; returns the frame's
   // sample peak.
   float PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept;
+  // The same with channel c's sample, already a finite float, from sample(c).
+  template <typename Sample>
+  float PushFrame(int nChannels, Sample sample) noexcept;
 
   LimiterSettings mSettings{};
   double mSampleRate = 48000.0;

@@ -78,16 +78,21 @@ inline float Limiter::Excess(float peak) const noexcept {
   return level > mCeilingReference ? std::max(0.0f, ToDb(std::min(level * mInverseCeilingReference, FLT_MAX))) : 0.0f;
 }
 
-inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept {
+template <typename Sample>
+inline float Limiter::PushFrame(int nChannels, Sample sample) noexcept {
   mDelayPos = (mDelayPos + 1) & static_cast<std::int32_t>(kRingMask);
   float peak = 0.0f;
   for (int c = 0; c < nChannels; ++c) {
-    const float x = ToFiniteFloat(inputs[c][i]);
+    const float x = sample(c);
     mDelay[c][mDelayPos] = x;
     mInputHistory[c].Push(x);
     peak = std::max(peak, std::fabs(x));
   }
   return peak;
+}
+
+inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels, int i) noexcept {
+  return PushFrame(nChannels, [inputs, i](int c) noexcept { return ToFiniteFloat(inputs[c][i]); });
 }
 
 // Sliding maximum of the levels over mWindow samples, released with a 0.3 ms one-pole and
@@ -220,9 +225,18 @@ void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs,
     if (meterAfter)
       for (int c = 0; c < kChannels; ++c)
         CopyKeptHistory(mOutputHistory[c], mOutputLine[c]);
-    for (int i = chunkStart; i < chunkEnd; ++i)
-      ProcessFrame<kChannels>(inputs, outputs, i, dry, estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
-                              meterAfter ? i - chunkStart : -1);
+    // Settled controls stay settled through the chunk: the per-sample control step is left out.
+    constexpr int kKept = PeakHistory::kLength - 1;
+    if (ControlsSettled())
+      for (int i = chunkStart; i < chunkEnd; ++i)
+        ProcessFrame<kChannels, true>(inputs, outputs, i, dry,
+                                      estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
+                                      kKept + i - chunkStart, meterAfter ? i - chunkStart : -1);
+    else
+      for (int i = chunkStart; i < chunkEnd; ++i)
+        ProcessFrame<kChannels, false>(inputs, outputs, i, dry,
+                                       estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
+                                       kKept + i - chunkStart, meterAfter ? i - chunkStart : -1);
     if (meterAfter) {
       const float* lines[kChannels];
       for (int c = 0; c < kChannels; ++c)
@@ -234,11 +248,17 @@ void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs,
   }
 }
 
-template <int kChannels>
+template <int kChannels, bool kSettled>
 inline void Limiter::ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
-                                  const float* estimate, int outputLineFrame) noexcept {
-  AdvanceControls();
-  const float samplePeak = PushInputFrame(inputs, kChannels, i);
+                                  const float* estimate, int estimateLineFrame, int outputLineFrame) noexcept {
+  if constexpr (!kSettled)
+    AdvanceControls();
+  // An estimate ahead has already made the chunk's input finite floats in its line.
+  const float samplePeak =
+      estimate != nullptr
+          ? PushFrame(kChannels,
+                      [this, estimateLineFrame](int c) noexcept { return mEstimateLine[c][estimateLineFrame]; })
+          : PushInputFrame(inputs, kChannels, i);
   const bool warmUp = mWarmUpCount > 0;
   if (warmUp)
     --mWarmUpCount;

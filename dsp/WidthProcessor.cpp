@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "dsp/RoundToInt.h"
@@ -194,24 +195,98 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   const double b0 = mHighPass.b0, b1 = mHighPass.b1, b2 = mHighPass.b2, a1 = mHighPass.a1, a2 = mHighPass.a2;
   double z1 = mHighPass.z1, z2 = mHighPass.z2;
 
-  for (int i = 0; i < nFrames; ++i)
-  {
-    const double l = inL[i];
-    const double r = inR[i];
-    const double mid = (l + r) * 0.5;
-    const double side = (l - r) * 0.5;
-
+  // One frame's listening and gain glides.
+  const auto advanceGains = [&](double mid, double side) noexcept {
     if (listening && Listen(static_cast<float>(mid), static_cast<float>(side)))
       targets = ComputeTargets();
-
     if (sideGain != targets.side)
       sideGain = Glide(sideGain, targets.side, coef);
     if (decorrelationGain != targets.decorrelation)
       decorrelationGain = Glide(decorrelationGain, targets.decorrelation, coef);
+  };
 
-    double v = static_cast<double>(sideGain - 1.0f) * side;
-    if (decorrelationGain > 0.0f)
+  // Without widening the decorrelation target is 0 whatever the listening decides: with the
+  // gain at 0 too, no frame of the block decorrelates.
+  if (mSettings.mAmount <= 0.0f && decorrelationGain == 0.0f)
+  {
+    mDecorrelatorRunning = false;
+    for (int i = 0; i < nFrames; ++i)
     {
+      const double l = inL[i];
+      const double r = inR[i];
+      const double side = (l - r) * 0.5;
+      advanceGains((l + r) * 0.5, side);
+      const double v = static_cast<double>(sideGain - 1.0f) * side;
+      outL[i] = l + v;
+      outR[i] = r - v;
+    }
+    mSideGain = sideGain;
+    return;
+  }
+
+  // A stage reads its ring one delay back, so the samples of a batch no longer than the
+  // shortest delay are independent within every stage: the all-pass chain runs stage by
+  // stage over the whole batch in vector lanes, each lane doing the scalar operations.
+  std::uint64_t shortestDelay = kBatch;
+  for (const std::uint64_t delay : mAllPassDelays)
+    shortestDelay = std::min(shortestDelay, delay);
+  // (Before a sample rate is set the delays are 0: one frame at a time, read before written.)
+  const int batch = std::max(1, static_cast<int>(shortestDelay));
+
+  float sideGains[kBatch];
+  float decorrelationGains[kBatch];
+  alignas(16) float chain[kBatch];
+  for (int start = 0; start < nFrames; start += batch)
+  {
+    const int count = std::min(batch, nFrames - start);
+    // The gains and the listening of every frame of the batch; a frame without the
+    // decorrelator is finished here, the others keep their gains and the chain's input.
+    bool anyDecorrelating = false;
+    for (int j = 0; j < count; ++j)
+    {
+      const int i = start + j;
+      const double l = inL[i];
+      const double r = inR[i];
+      const double mid = (l + r) * 0.5;
+      const double side = (l - r) * 0.5;
+      advanceGains(mid, side);
+      decorrelationGains[j] = decorrelationGain;
+      if (decorrelationGain > 0.0f)
+      {
+        anyDecorrelating = true;
+        sideGains[j] = sideGain;
+        // The rings and the filter feed back on themselves: a sample that is not a finite
+        // float would stay in them for good, so it enters as silence.
+        const float x = static_cast<float>(mid);
+        chain[j] = std::isfinite(x) ? x : 0.0f;
+      }
+      else
+      {
+        const double v = static_cast<double>(sideGain - 1.0f) * side;
+        outL[i] = l + v;
+        outR[i] = r - v;
+      }
+    }
+    if (!anyDecorrelating)
+    {
+      mDecorrelatorRunning = false;
+      continue;
+    }
+
+    // Runs of frames with and without the decorrelator, in order (a run without it stops
+    // the decorrelator, so the next run with it starts from silence).
+    for (int runStart = 0; runStart < count;)
+    {
+      const bool decorrelating = decorrelationGains[runStart] > 0.0f;
+      int runEnd = runStart + 1;
+      while (runEnd < count && (decorrelationGains[runEnd] > 0.0f) == decorrelating)
+        ++runEnd;
+      if (!decorrelating)
+      {
+        mDecorrelatorRunning = false;
+        runStart = runEnd;
+        continue;
+      }
       if (!mDecorrelatorRunning)
       {
         // The decorrelator always starts from silence, never from stale rings.
@@ -221,35 +296,26 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
         z2 = 0.0;
         mDecorrelatorRunning = true;
       }
-      // The rings and the filter feed back on themselves: a sample that is not a finite float
-      // would stay in them for good, so it enters as silence.
-      float x = static_cast<float>(mid);
-      if (!std::isfinite(x))
-        x = 0.0f;
-#pragma GCC unroll 4
-      for (int k = 0; k < kAllPassStages; ++k)
+      RunAllPassChain(chain + runStart, runEnd - runStart, pos);
+      pos = (pos + static_cast<std::uint64_t>(runEnd - runStart)) & kAllPassMask;
+      for (int j = runStart; j < runEnd; ++j)
       {
-        float* ring = mAllPassRings[k];
-        const float d = ring[(pos - mAllPassDelays[k]) & kAllPassMask];
-        const float w = x + kAllPassFeedback * d;
-        ring[pos] = w;
-        x = d - kAllPassFeedback * w;
+        const int i = start + j;
+        const double l = inL[i];
+        const double r = inR[i];
+        const double side = (l - r) * 0.5;
+        // The high-pass, transposed direct form II.
+        const double hx = static_cast<double>(chain[j]);
+        const double h = b0 * hx + z1;
+        z1 = b1 * hx - a1 * h + z2;
+        z2 = b2 * hx - a2 * h;
+        double v = static_cast<double>(sideGains[j] - 1.0f) * side;
+        v += static_cast<double>(decorrelationGains[j]) * h;
+        outL[i] = l + v;
+        outR[i] = r - v;
       }
-      pos = (pos + 1) & kAllPassMask;
-      // The high-pass, transposed direct form II.
-      const double hx = static_cast<double>(x);
-      const double h = b0 * hx + z1;
-      z1 = b1 * hx - a1 * h + z2;
-      z2 = b2 * hx - a2 * h;
-      v += static_cast<double>(decorrelationGain) * h;
+      runStart = runEnd;
     }
-    else if (mDecorrelatorRunning)
-    {
-      mDecorrelatorRunning = false;
-    }
-
-    outL[i] = l + v;
-    outR[i] = r - v;
   }
 
   mSideGain = sideGain;
@@ -257,6 +323,41 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   mAllPassPos = pos;
   mHighPass.z1 = z1;
   mHighPass.z2 = z2;
+}
+
+void WidthProcessor::RunAllPassChain(float* x, int count, std::uint64_t pos) noexcept
+{
+  using Vec = float __attribute__((vector_size(4 * sizeof(float))));
+  constexpr int kLanes = 4;
+  for (int k = 0; k < kAllPassStages; ++k)
+  {
+    float* ring = mAllPassRings[k];
+    const std::uint64_t readPos = (pos - mAllPassDelays[k]) & kAllPassMask;
+    int j = 0;
+    // Where neither the read nor the write positions wrap around the ring, four at a time.
+    if (readPos + static_cast<std::uint64_t>(count) <= kAllPassRingSize &&
+        pos + static_cast<std::uint64_t>(count) <= kAllPassRingSize)
+    {
+      for (; j + kLanes <= count; j += kLanes)
+      {
+        Vec d, in;
+        std::memcpy(&d, ring + readPos + j, sizeof d);
+        std::memcpy(&in, x + j, sizeof in);
+        const Vec w = in + kAllPassFeedback * d;
+        std::memcpy(ring + pos + j, &w, sizeof w);
+        const Vec out = d - kAllPassFeedback * w;
+        std::memcpy(x + j, &out, sizeof out);
+      }
+    }
+    for (; j < count; ++j)
+    {
+      const std::uint64_t at = pos + static_cast<std::uint64_t>(j);
+      const float d = ring[(at - mAllPassDelays[k]) & kAllPassMask];
+      const float w = x[j] + kAllPassFeedback * d;
+      ring[at & kAllPassMask] = w;
+      x[j] = d - kAllPassFeedback * w;
+    }
+  }
 }
 
 } // namespace elvarossine::dsp

@@ -75,6 +75,12 @@ private:
   // One sample of the AUTO listening; returns true when the decision changed.
   bool Listen(float mid, float side) noexcept;
   void DecideWindow() noexcept;
+  // The decorrelating all-pass stages over count consecutive frames from ring position pos,
+  // in place; count is at most the shortest stage delay.
+  void RunAllPassChain(float* x, int count, std::uint64_t pos) noexcept;
+
+  // Frames whose gains are worked out ahead of the decorrelator and the output, in one pass.
+  static constexpr int kBatch = 16;
 
   double mSampleRate = 48000.0;
   WidthSettings mSettings{};

@@ -174,6 +174,55 @@ TEST(WidthProcessorTest, WideningAddsADecorrelatedSideAndKeepsTheMonoSum)
   EXPECT_LT(std::fabs(cross) / std::sqrt(sideEnergy * midEnergy), 0.1) << "side must be decorrelated from mid";
 }
 
+// The decorrelator works through a block in batches; frame by frame is the plain sequence
+// it must match bit for bit, through short delays, ring wrap-around, and a decorrelator that
+// stops and starts again from silence when the amount goes to 0 and back.
+TEST(WidthProcessorTest, OutputDoesNotDependOnTheBlockSize)
+{
+  struct Case
+  {
+    double rate;
+    WidthMode mode;
+  };
+  const Case cases[] = {
+      {48000.0, kWidthModeAuto}, {8000.0, kWidthModeMono},    {2000.0, kWidthModeStereo},
+      {44100.0, kWidthModeMono}, {1.0e6, kWidthModeStereo},
+  };
+  // The amount of each segment: widening, off (the decorrelation glides out and stops),
+  // widening again, narrowing.
+  const float amounts[] = {1.0f, 0.0f, 0.5f, -0.5f};
+  constexpr int kSegment = 9000;
+  const auto render = [&](const Case& c, int block) {
+    WidthProcessor width = Prepared(amounts[0], c.mode);
+    width.SetSampleRate(c.rate);
+    Stereo all = Noise(kSegment * 4, 0.3, 11);
+    for (int segment = 0; segment < 4; ++segment)
+    {
+      width.ApplySettings({amounts[segment], c.mode});
+      const int start = segment * kSegment;
+      for (int at = start; at < start + kSegment; at += block)
+      {
+        double* channels[2] = {all.left.data() + at, all.right.data() + at};
+        width.Process(channels, channels, std::min(block, start + kSegment - at));
+      }
+    }
+    return all;
+  };
+  for (const Case& c : cases)
+  {
+    const Stereo reference = render(c, 1);
+    for (const int block : {3, 64, 512, 4096})
+    {
+      const Stereo out = render(c, block);
+      for (int i = 0; i < kSegment * 4; ++i)
+      {
+        ASSERT_EQ(out.left[i], reference.left[i]) << c.rate << " block " << block << " frame " << i;
+        ASSERT_EQ(out.right[i], reference.right[i]) << c.rate << " block " << block << " frame " << i;
+      }
+    }
+  }
+}
+
 TEST(WidthProcessorTest, DecorrelatedSideIsHighPassedAt120Hz)
 {
   const WidthProcessor prepared = Prepared(1.0f, kWidthModeMono);
