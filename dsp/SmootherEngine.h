@@ -94,21 +94,16 @@ public:
   const SmootherSettings& GetSettings() const { return mSettings; }
   float GetSampleRate() const { return mSampleRate; }
   float GetLevel() const { return mLevel; }
-  bool IsQuiet() const { return mQuiet; }
-  const float* GetAttenuation() const { return mAttenuation.data(); }
   const float* GetThresholdMap() const { return mThresholdMap.data(); }
   const float* GetDepthMap() const { return mDepthMap.data(); }
   const float* GetCurve() const { return mCurve.data(); }
   const float* GetAttackCoef() const { return mAttackCoef.data(); }
   const float* GetReleaseCoef() const { return mReleaseCoef.data(); }
-  const float* GetBlend() const { return mBlend.data(); }
-  const std::int32_t* GetSmoothHalfWidth() const { return mSmoothHalfWidth.data(); }
   const NeighbourRanges<kSmootherLongBins>& GetLongRanges() const { return mLongRanges; }
   const NeighbourRanges<kSmootherShortBins>& GetShortRanges() const { return mShortRanges; }
   const float* GetPreviousKernel() const { return mPrevKernel.data(); }
-  // The last design's minimum-phase log spectrum (natural log of the magnitude, phase).
+  // The last design's minimum-phase log magnitude (natural log).
   const float* GetDesignedLogMagnitude() const { return mMinPhaseLogMag.data(); }
-  const float* GetDesignedPhase() const { return mMinPhasePhase.data(); }
   bool IsPreviousKernelIdentity() const { return mPrevKernelIsIdentity; }
 
   // Steps of the hop pipeline; Process runs them on their hop positions.

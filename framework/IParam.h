@@ -94,13 +94,10 @@ public:
   bool GetStepped() const { return mType == kTypeBool || mType == kTypeEnum; }
   double GetMin() const { return mMin; }
   double GetMax() const { return mMax; }
-  double GetRange() const { return mMax - mMin; }
-  double GetStep() const { return mStep; }
   double GetDefault(bool normalized = false) const { return normalized ? ToNormalized(mDefault) : mDefault; }
   // Discrete steps the host sees: 1 for on/off, items - 1 for a list, 0 for continuous values.
   int GetStepCount() const;
   // Digits after the point of the default text, taken from the step.
-  int GetDisplayPrecision() const { return mDisplayPrecision; }
   int NDisplayTexts() const { return static_cast<int>(mDisplayTexts.size()); }
   const char* GetDisplayTextAtIdx(int idx) const;
 

@@ -34,14 +34,12 @@ public:
 
   int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }
   double GetSampleRate() const { return mSampleRate.load(std::memory_order_relaxed); }
-  int GetBlockSize() const { return mBlockSize.load(std::memory_order_relaxed); }
   bool GetBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
   bool GetRenderingOffline() const { return mRenderingOffline.load(std::memory_order_relaxed); }
   int NInChansConnected() const { return mInputsConnected.load(std::memory_order_relaxed); }
   int NOutChansConnected() const { return mOutputsConnected.load(std::memory_order_relaxed); }
 
   // The channel configurations of the I/O string ("1-1 1-2 2-2").
-  const std::vector<std::pair<int, int>>& GetChannelIO() const { return mChannelIO; }
   bool LegalIO(int nInputs, int nOutputs) const;
   int MaxNInChans() const;
   int MaxNOutChans() const;

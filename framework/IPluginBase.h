@@ -23,9 +23,6 @@ public:
   int NParams() const override { return static_cast<int>(mParams.size()); }
 
   const Config& GetConfig() const { return mConfig; }
-  const char* GetPluginName() const { return mPluginName.c_str(); }
-  const char* GetMfrName() const { return mMfrName.c_str(); }
-  int GetPluginVersion() const { return mConfig.vendorVersion; }
 
   // Main thread: writes the plug-in's state (by default the plain parameter values).
   virtual bool SerializeState(IByteChunk& chunk) const { return SerializeParams(chunk); }

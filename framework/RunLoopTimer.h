@@ -20,7 +20,6 @@ public:
   // Main thread: unregisters; the tick is no longer called.
   void Stop();
   bool IsRunning() const { return mRunLoop != nullptr; }
-  Steinberg::Linux::IRunLoop* GetRunLoop() const { return mRunLoop.get(); }
 
   // Main thread, from the run loop.
   void PLUGIN_API onTimer() override;
