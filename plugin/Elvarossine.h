@@ -190,6 +190,8 @@ private:
   // Audio thread, after the Smoother stage's chunks of a block in which it ran.
   void CaptureSmootherAnalyzer();
 
+  // Every stage fade stands at its end value for the current switches, nothing in progress.
+  void SettleStageFades();
   void ResetAllStagesForGap();
   void RunSmootherStage(int nIn, int nOut, int nFrames, bool bypass, iplug::sample** outputs);
   void RunWidthStage(int nIn, int nOut, int nFrames, bool bypass, iplug::sample** outputs);

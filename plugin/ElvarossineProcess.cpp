@@ -95,13 +95,18 @@ void Elvarossine::OnProcessingStart() {
   mWidthProcessor.Reset();
   mLimiter.ApplySettings(GetLimiterSettings());
   mLimiter.Reset();
+  SettleStageFades();
+  // The time since the last block is no pause.
+  mLastBlockTime = 0;
+}
+
+void Elvarossine::SettleStageFades() {
   const bool bypass = ParamOn(kBypass);
   mSmootherFade.Settle(!bypass && ParamOn(kSmootherActive));
+  // DELTA listening always restarts from the smoothed signal.
   mDeltaFade.Settle(false);
   mWidthFade.Settle(!bypass && ParamOn(kWidthActive));
   mLimiterFade.Settle(!bypass && ParamOn(kLimiterActive));
-  // The time since the last block is no pause.
-  mLastBlockTime = 0;
 }
 
 void Elvarossine::ResetAllStagesForGap() {
@@ -135,7 +140,10 @@ void Elvarossine::RunSmootherStage(int nIn, int nOut, int nFrames, bool bypass, 
     KeepDry(chunk, nChannels, n, mDryScratch, dry);
     mSmoother->Process(chunk, chunk, nChannels, n);
     mSmootherFade.Mix(dry, chunk, nChannels, n);
-    // DELTA moves what is heard towards what the Smoother took out of the dry signal.
+    // DELTA moves what is heard towards what the Smoother took out of the dry signal; settled
+    // off, it leaves the mix as it is.
+    if (!mDeltaFade.target && mDeltaFade.value <= 0.0)
+      return;
     for (int i = 0; i < n; ++i) {
       const double d = mDeltaFade.Advance();
       for (int c = 0; c < nChannels; ++c)

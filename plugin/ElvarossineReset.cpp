@@ -6,18 +6,6 @@
 #include "plugin/AnalyzerBandTable.h"
 #include "plugin/ElvarossineConfig.h"
 
-namespace {
-
-// A fade standing at its end value, with nothing in progress.
-elvarossine::plugin::StageFade SettledFade(double step, bool on) {
-  elvarossine::plugin::StageFade fade;
-  fade.step = step;
-  fade.Settle(on);
-  return fade;
-}
-
-}  // namespace
-
 void Elvarossine::OnReset() {
   const double sr = GetSampleRate();
 
@@ -30,22 +18,18 @@ void Elvarossine::OnReset() {
     // for an infinite rate, which would otherwise give a step of 0 and fades that never move.
     const double rate = elvarossine::dsp::UsableSampleRate(sr);
     const double step = 1.0 / (rate * elvarossine::plugin::kStageFadeSeconds);
-    const bool bypass = ParamOn(kBypass);
-
-    mSmootherFade = SettledFade(step, !bypass && ParamOn(kSmootherActive));
-    // DELTA listening always restarts from the smoothed signal.
-    mDeltaFade = SettledFade(step, false);
+    for (elvarossine::plugin::StageFade* fade : {&mSmootherFade, &mDeltaFade, &mWidthFade, &mLimiterFade})
+      fade->step = step;
+    SettleStageFades();
     // The analyzer capture waits for a new detection.
     mAnalyzerFeed.SetLastFrame(mSmoother->GetFrameCounter());
 
     // The settings go first, so that the rate-dependent values are prepared with them.
     mWidthProcessor.ApplySettings(GetWidthSettings());
     mWidthProcessor.SetSampleRate(sr);
-    mWidthFade = SettledFade(step, !bypass && ParamOn(kWidthActive));
 
     mLimiter.ApplySettings(GetLimiterSettings());
     mLimiter.SetSampleRate(sr);
-    mLimiterFade = SettledFade(step, !bypass && ParamOn(kLimiterActive));
 
     // The next block never counts as a pause.
     mLastBlockTime = 0;
