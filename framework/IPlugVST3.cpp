@@ -55,7 +55,7 @@ IPlugVST3::IPlugVST3(const InstanceInfo& /*info*/, const Config& config)
       mIdleTimer(owned(new RunLoopTimer([this] { RunIdleTick(); }))),
       mInputArrangement(ArrangementFor(std::max(1, MaxNInChans()))),
       mOutputArrangement(ArrangementFor(std::max(1, MaxNOutChans()))),
-      mScratch(static_cast<std::size_t>(2 * kMaxBusChannels * kScratchFrames), 0.0) {}
+      mScratch(static_cast<std::size_t>(kMaxBusChannels * kScratchFrames), 0.0) {}
 
 IPlugVST3::~IPlugVST3() {
   // A host that releases the plug-in before its view leaves the view without an editor.
@@ -456,11 +456,14 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data) {
     double* outD[kMaxBusChannels] = {static_cast<double*>(out[0]), static_cast<double*>(out[1])};
     ProcessDoubles(inD, nIn, outD, nOut, data.numSamples);
   } else {
+    // The converted input goes straight into the buffers that the output is made in, and the
+    // block is processed in place there, as a host's shared 64-bit buffers are: no copy of the
+    // input into the output is then needed.
     double* inD[kMaxBusChannels];
     double* outD[kMaxBusChannels];
     for (int c = 0; c < kMaxBusChannels; ++c) {
       inD[c] = mScratch.data() + static_cast<std::size_t>(c) * kScratchFrames;
-      outD[c] = mScratch.data() + static_cast<std::size_t>(kMaxBusChannels + c) * kScratchFrames;
+      outD[c] = inD[c];
     }
     for (int done = 0; done < data.numSamples; done += kScratchFrames) {
       const int n = std::min(kScratchFrames, data.numSamples - done);
