@@ -9,11 +9,13 @@
 // together as one run.
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
 #include "dsp/SmootherEngine.h"
 #include "dsp/SmootherFir.h"
+#include "dsp/SmootherSimd.h"
 
 namespace elvarossine::dsp {
 
@@ -24,6 +26,62 @@ constexpr unsigned kDetectPosition = 31;
 constexpr unsigned kDesignPosition = 63;
 constexpr unsigned kInstallPosition = 95;
 constexpr float kQuietLevelDb = 0.01f;
+
+// The output of a filtered run: y crossfaded from y0 by t = (pos + j) / 128 when Fading, else y
+// alone; a value that is not finite becomes the input sample. Four outputs at a time, each lane
+// doing the scalar steps.
+template <bool Fading>
+inline __attribute__((always_inline)) void WriteOutput(const float* y, const float* y0, const float* current,
+                                                       unsigned pos, double* out, std::size_t count) {
+  using V = Lanes<4>::Vec;
+  typedef int IntV __attribute__((vector_size(4 * sizeof(int))));
+  typedef double DoubleV __attribute__((vector_size(4 * sizeof(double))));
+  const V largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+  const IntV magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  std::size_t j = 0;
+  for (; j + 4 <= count; j += 4) {
+    V v = LoadLanes<4>(y + j);
+    if constexpr (Fading) {
+      const int p = static_cast<int>(pos + j);
+      const V t = __builtin_convertvector((IntV{p, p + 1, p + 2, p + 3}), V) * (1.0f / 128.0f);
+      const V v0 = LoadLanes<4>(y0 + j);
+      v = (v - v0) * t + v0;
+    }
+    // |v| <= the largest float: false for infinities and NaN.
+    const V size = reinterpret_cast<V>(reinterpret_cast<IntV>(v) & magnitude);
+    v = size <= largest ? v : LoadLanes<4>(current + j);
+    const DoubleV d = __builtin_convertvector(v, DoubleV);
+    std::memcpy(out + j, &d, sizeof d);
+  }
+  for (; j < count; ++j) {
+    float v = y[j];
+    if constexpr (Fading) {
+      const float t = static_cast<float>(pos + j) * (1.0f / 128.0f);
+      v = (v - y0[j]) * t + y0[j];
+    }
+    if (!std::isfinite(v)) {
+      v = current[j];
+    }
+    out[j] = static_cast<double>(v);
+  }
+}
+
+ELV_SIMD_BODY void CrossfadeOutputBody(const float* y, const float* y0, const float* current, unsigned pos,
+                                       double* out, std::size_t count) {
+  WriteOutput<true>(y, y0, current, pos, out, count);
+}
+
+ELV_SIMD_BODY void PlainOutputBody(const float* y, const float* current, double* out, std::size_t count) {
+  WriteOutput<false>(y, nullptr, current, 0, out, count);
+}
+
+ELV_SIMD_FUNCTION(void, CrossfadeOutput,
+                  (const float* y, const float* y0, const float* current, unsigned pos, double* out,
+                   std::size_t count),
+                  (y, y0, current, pos, out, count))
+
+ELV_SIMD_FUNCTION(void, PlainOutput, (const float* y, const float* current, double* out, std::size_t count),
+                  (y, current, out, count))
 
 }  // namespace
 
@@ -126,19 +184,9 @@ void SmootherEngine::FilterRun(double* const* outputs, std::size_t channels, std
           }
           y0 = mPreviousOut.data();
         }
-        for (std::size_t j = 0; j < length; ++j) {
-          const float t = static_cast<float>(mCrossfadePos + j) * (1.0f / 128.0f);
-          float v = (y[j] - y0[j]) * t + y0[j];
-          if (!std::isfinite(v)) {
-            v = current[j];
-          }
-          out[j] = static_cast<double>(v);
-        }
+        CrossfadeOutput(y, y0, current, mCrossfadePos, out, length);
       } else {
-        for (std::size_t j = 0; j < length; ++j) {
-          const float v = std::isfinite(y[j]) ? y[j] : current[j];
-          out[j] = static_cast<double>(v);
-        }
+        PlainOutput(y, current, out, length);
       }
     }
     if (fading) {
