@@ -25,6 +25,9 @@ constexpr unsigned kAnalyzePosition = 127;
 constexpr unsigned kDetectPosition = 31;
 constexpr unsigned kDesignPosition = 63;
 constexpr unsigned kInstallPosition = 95;
+constexpr unsigned kStepSpacing = 32;  // the four positions above lie 32 apart
+static_assert(kAnalyzePosition % kStepSpacing == kStepSpacing - 1 && kDetectPosition % kStepSpacing == kStepSpacing - 1 &&
+              kDesignPosition % kStepSpacing == kStepSpacing - 1 && kInstallPosition % kStepSpacing == kStepSpacing - 1);
 constexpr float kQuietLevelDb = 0.01f;
 
 // The output of a filtered run: y crossfaded from y0 by t = (pos + j) / 128 when Fading, else y
@@ -114,20 +117,30 @@ void SmootherEngine::ProcessChunk(const double* const* inputs, double* const* ou
     mHistoryPos = kHistoryKeep;
   }
 
+  // The chunk's samples as floats into the channel histories, all at once (the hop steps read
+  // only the mono ring, the filter only samples up to its run's end).
+  for (std::size_t c = 0; c < channels; ++c) {
+    const double* in = inputs[c] + offset;
+    float* history = mChannelHistory[c].data() + mHistoryPos;
+    for (std::size_t i = 0; i < count; ++i) {
+      history[i] = static_cast<float>(in[i]);
+    }
+  }
+
   const float inverseChannels = 1.0f / static_cast<float>(channels);
   std::size_t runStart = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    float sum = 0.0f;
-    for (std::size_t c = 0; c < channels; ++c) {
-      const float x = static_cast<float>(inputs[c][offset + i]);
-      mChannelHistory[c][mHistoryPos + i] = x;
-      sum += x;
-    }
-    mMonoRing[mMonoPos] = sum * inverseChannels;
-    mMonoPos = (mMonoPos + 1) % kSmootherLongSize;
-
-    const unsigned h = mHopCounter;
+  for (std::size_t i = 0; i < count;) {
+    // Every hop position that can carry a step is 31 modulo 32: the samples up to the next one
+    // only feed the mono ring and advance the counter.
+    const unsigned first = mHopCounter;
+    const std::size_t n = std::min<std::size_t>(count - i, kStepSpacing - first % kStepSpacing);
+    WriteMono(channels, i, n, inverseChannels);
+    i += n;
+    const unsigned h = first + static_cast<unsigned>(n) - 1;  // the hop position of sample i - 1
     mHopCounter = h + 1;
+    if (h % kStepSpacing != kStepSpacing - 1) {
+      continue;
+    }
     if (h == kAnalyzePosition) {
       mHopCounter = 0;
       Analyze();
@@ -143,8 +156,8 @@ void SmootherEngine::ProcessChunk(const double* const* inputs, double* const* ou
       mHopStage = kHopDesigned;
     } else if (mHopStage == kHopDesigned && h == kInstallPosition) {
       // The samples before this one still use the kernels as they were.
-      FilterRun(outputs, channels, offset, runStart, i);
-      runStart = i;
+      FilterRun(outputs, channels, offset, runStart, i - 1);
+      runStart = i - 1;
       InstallKernel();
       mHopStage = kHopIdle;
       mCrossfadePos = 0;
@@ -152,6 +165,31 @@ void SmootherEngine::ProcessChunk(const double* const* inputs, double* const* ou
   }
   FilterRun(outputs, channels, offset, runStart, count);
   mHistoryPos += count;
+}
+
+// The channel mean of chunk samples from ... from+count-1 (already in the histories) into the
+// mono ring, in the ring's two parts up to its end and on from its start.
+void SmootherEngine::WriteMono(std::size_t channels, std::size_t from, std::size_t count,
+                               float inverseChannels) {
+  const float* left = mChannelHistory[0].data() + mHistoryPos + from;
+  const float* right = mChannelHistory[1].data() + mHistoryPos + from;
+  while (count > 0) {
+    const std::size_t n = std::min(count, kSmootherLongSize - mMonoPos);
+    float* mono = mMonoRing.data() + mMonoPos;
+    if (channels > 1) {
+      for (std::size_t j = 0; j < n; ++j) {
+        mono[j] = (0.0f + left[j] + right[j]) * inverseChannels;
+      }
+    } else {
+      for (std::size_t j = 0; j < n; ++j) {
+        mono[j] = (0.0f + left[j]) * inverseChannels;
+      }
+    }
+    left += n;
+    right += n;
+    count -= n;
+    mMonoPos = (mMonoPos + n) % kSmootherLongSize;
+  }
 }
 
 // Filters chunk samples from ... to-1; sample j of the chunk sits at history
