@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <new>
 
 namespace iplug {
@@ -45,6 +46,30 @@ tresult GuardedHostCall(Body&& body) {
   } catch (...) {
     return kInternalError;
   }
+}
+
+// The 32-bit host buffers to and from the double-precision blocks, four samples per step: the
+// packed conversions round exactly as the single ones do.
+void FloatsToDoubles(const float* src, double* dst, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 x = _mm_loadu_ps(src + i);
+    _mm_storeu_pd(dst + i, _mm_cvtps_pd(x));
+    _mm_storeu_pd(dst + i + 2, _mm_cvtps_pd(_mm_movehl_ps(x, x)));
+  }
+  for (; i < n; ++i)
+    dst[i] = static_cast<double>(src[i]);
+}
+
+void DoublesToFloats(const double* src, float* dst, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 low = _mm_cvtpd_ps(_mm_loadu_pd(src + i));
+    const __m128 high = _mm_cvtpd_ps(_mm_loadu_pd(src + i + 2));
+    _mm_storeu_ps(dst + i, _mm_movelh_ps(low, high));
+  }
+  for (; i < n; ++i)
+    dst[i] = static_cast<float>(src[i]);
 }
 
 } // namespace
@@ -468,14 +493,11 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data) {
     for (int done = 0; done < data.numSamples; done += kScratchFrames) {
       const int n = std::min(kScratchFrames, data.numSamples - done);
       for (int c = 0; c < nIn; ++c) {
-        const float* src = static_cast<const float*>(in[static_cast<std::size_t>(c)]) + done;
-        std::copy(src, src + n, inD[c]);
+        FloatsToDoubles(static_cast<const float*>(in[static_cast<std::size_t>(c)]) + done, inD[c], n);
       }
       ProcessDoubles(inD, nIn, outD, nOut, n);
       for (int c = 0; c < nOut; ++c) {
-        float* dst = static_cast<float*>(out[static_cast<std::size_t>(c)]) + done;
-        for (int i = 0; i < n; ++i)
-          dst[i] = static_cast<float>(outD[c][i]);
+        DoublesToFloats(outD[c], static_cast<float*>(out[static_cast<std::size_t>(c)]) + done, n);
       }
     }
   }
