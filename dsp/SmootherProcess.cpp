@@ -30,6 +30,20 @@ static_assert(kAnalyzePosition % kStepSpacing == kStepSpacing - 1 && kDetectPosi
               kDesignPosition % kStepSpacing == kStepSpacing - 1 && kInstallPosition % kStepSpacing == kStepSpacing - 1);
 constexpr float kQuietLevelDb = 0.01f;
 
+// Doubles to floats, four at a time (each lane the single conversion).
+void ToFloats(const double* in, float* out, std::size_t count) {
+  typedef double DoubleV __attribute__((vector_size(4 * sizeof(double))));
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    DoubleV x;
+    std::memcpy(&x, in + i, sizeof x);
+    StoreLanes<4>(out + i, __builtin_convertvector(x, Lanes<4>::Vec));
+  }
+  for (; i < count; ++i) {
+    out[i] = static_cast<float>(in[i]);
+  }
+}
+
 // The output of a filtered run: y crossfaded from y0 by t = (pos + j) / 128 when Fading, else y
 // alone; a value that is not finite becomes the input sample. Four outputs at a time, each lane
 // doing the scalar steps.
@@ -120,11 +134,7 @@ void SmootherEngine::ProcessChunk(const double* const* inputs, double* const* ou
   // The chunk's samples as floats into the channel histories, all at once (the hop steps read
   // only the mono ring, the filter only samples up to its run's end).
   for (std::size_t c = 0; c < channels; ++c) {
-    const double* in = inputs[c] + offset;
-    float* history = mChannelHistory[c].data() + mHistoryPos;
-    for (std::size_t i = 0; i < count; ++i) {
-      history[i] = static_cast<float>(in[i]);
-    }
+    ToFloats(inputs[c] + offset, mChannelHistory[c].data() + mHistoryPos, count);
   }
 
   const float inverseChannels = 1.0f / static_cast<float>(channels);
@@ -177,7 +187,13 @@ void SmootherEngine::WriteMono(std::size_t channels, std::size_t from, std::size
     const std::size_t n = std::min(count, kSmootherLongSize - mMonoPos);
     float* mono = mMonoRing.data() + mMonoPos;
     if (channels > 1) {
-      for (std::size_t j = 0; j < n; ++j) {
+      // The sum starts from +0 as the scalar one does (so -0 + -0 gives +0), four lanes at a time.
+      std::size_t j = 0;
+      for (; j + 4 <= n; j += 4) {
+        const Lanes<4>::Vec sum = (Lanes<4>::Vec{} + LoadLanes<4>(left + j)) + LoadLanes<4>(right + j);
+        StoreLanes<4>(mono + j, sum * inverseChannels);
+      }
+      for (; j < n; ++j) {
         mono[j] = (0.0f + left[j] + right[j]) * inverseChannels;
       }
     } else {
