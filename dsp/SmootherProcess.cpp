@@ -26,8 +26,10 @@ constexpr unsigned kDetectPosition = 31;
 constexpr unsigned kDesignPosition = 63;
 constexpr unsigned kInstallPosition = 95;
 constexpr unsigned kStepSpacing = 32;  // the four positions above lie 32 apart
-static_assert(kAnalyzePosition % kStepSpacing == kStepSpacing - 1 && kDetectPosition % kStepSpacing == kStepSpacing - 1 &&
-              kDesignPosition % kStepSpacing == kStepSpacing - 1 && kInstallPosition % kStepSpacing == kStepSpacing - 1);
+static_assert(kAnalyzePosition % kStepSpacing == kStepSpacing - 1 &&
+              kDetectPosition % kStepSpacing == kStepSpacing - 1 &&
+              kDesignPosition % kStepSpacing == kStepSpacing - 1 &&
+              kInstallPosition % kStepSpacing == kStepSpacing - 1);
 constexpr float kQuietLevelDb = 0.01f;
 
 // Doubles to floats, four at a time (each lane the single conversion).
@@ -187,7 +189,7 @@ void SmootherEngine::WriteMono(std::size_t channels, std::size_t from, std::size
     const std::size_t n = std::min(count, kSmootherLongSize - mMonoPos);
     float* mono = mMonoRing.data() + mMonoPos;
     if (channels > 1) {
-      // The sum starts from +0 as the scalar one does (so -0 + -0 gives +0), four lanes at a time.
+      // The sum starts from +0 as the scalar one does (two samples of -0 give +0), four lanes at a time.
       std::size_t j = 0;
       for (; j + 4 <= n; j += 4) {
         const Lanes<4>::Vec sum = (Lanes<4>::Vec{} + LoadLanes<4>(left + j)) + LoadLanes<4>(right + j);
