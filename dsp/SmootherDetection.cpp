@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <immintrin.h>
 
 #include "dsp/SmootherSimd.h"
 #include "dsp/SmootherEngine.h"
@@ -107,13 +111,18 @@ struct RangeView {
   const std::int32_t* rightEnd;
   const float* leftCount;
   const float* rightCount;
+  const std::int32_t* windowBase;
+  const std::int32_t* windowLane;
+  const std::uint8_t* windowFits;
   std::size_t bins;
 };
 
 template <std::size_t N>
 RangeView ViewOf(const NeighbourTable<N>& table) {
-  return {table.leftBegin.data(), table.leftEnd.data(), table.rightBegin.data(), table.rightEnd.data(),
-          table.left.data(),      table.right.data(),   N};
+  return {table.leftBegin.data(),  table.leftEnd.data(),    table.rightBegin.data(),
+          table.rightEnd.data(),   table.left.data(),       table.right.data(),
+          table.windowBase.data(), table.windowLane.data(), table.windowFits.data(),
+          N};
 }
 
 using Vec8 = Lanes<8>::Vec;
@@ -133,6 +142,15 @@ inline __attribute__((always_inline)) void ProminenceEight(const RangeView& r, s
   StoreLanes<8>(prominence + i, own - reference);
 }
 
+// The sums of the two parts of eight bins, their indices read one by one.
+inline __attribute__((always_inline)) void GatherSums(const RangeView& r, std::size_t i, const float* prefix,
+                                                      Vec8& leftSum, Vec8& rightSum) {
+  for (std::size_t lane = 0; lane < 8; ++lane) {
+    leftSum[lane] = prefix[r.leftEnd[i + lane]] - prefix[r.leftBegin[i + lane]];
+    rightSum[lane] = prefix[r.rightEnd[i + lane]] - prefix[r.rightBegin[i + lane]];
+  }
+}
+
 void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix, const float* level,
                     float* prominence) {
   for (; i < r.bins; ++i) {
@@ -147,15 +165,57 @@ void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix, cons
   }
 }
 
+#if ELV_SIMD_MULTIVERSION
+// The prefix sums at four indices of one kind in each half of the vector: per half the 8
+// sums from its base, the lower four in one register and the upper four in another, an
+// in-lane permutation of each and a selection by the control's sign bit.
+__attribute__((target("avx2"), always_inline)) inline __m256 PrefixWindow(const float* prefix,
+                                                                       const std::int32_t* base,
+                                                                       const std::int32_t* lane) {
+  const __m256i control = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane));
+  const __m256 lower = _mm256_loadu2_m128(prefix + base[1], prefix + base[0]);
+  const __m256 upper = _mm256_loadu2_m128(prefix + base[1] + 4, prefix + base[0] + 4);
+  return _mm256_blendv_ps(_mm256_permutevar_ps(lower, control), _mm256_permutevar_ps(upper, control),
+                          _mm256_castsi256_ps(control));
+}
+
+// The vector groups of Prominence with their sums fetched by PrefixWindow where the
+// indices fit, otherwise one by one.
+__attribute__((target("avx2"))) void ProminenceWindowsOnAvx2(const RangeView& r, const float* prefix,
+                                                             const float* level, float* prominence) {
+  std::size_t i = 0;
+  for (; i + 8 <= r.bins; i += 8) {
+    Vec8 left, right;
+    if (r.windowFits[i / 8] != 0) {
+      const std::int32_t* base = r.windowBase + i;      // eight per group of eight bins
+      const std::int32_t* lane = r.windowLane + 4 * i;  // 32 per group
+      const __m256 leftSum =
+          _mm256_sub_ps(PrefixWindow(prefix, base + 2, lane + 8), PrefixWindow(prefix, base, lane));
+      const __m256 rightSum =
+          _mm256_sub_ps(PrefixWindow(prefix, base + 6, lane + 24), PrefixWindow(prefix, base + 4, lane + 16));
+      std::memcpy(&left, &leftSum, sizeof left);
+      std::memcpy(&right, &rightSum, sizeof right);
+    } else {
+      GatherSums(r, i, prefix, left, right);
+    }
+    ProminenceEight(r, i, left, right, level, prominence);
+  }
+  ProminenceTail(r, i, prefix, level, prominence);
+}
+#endif
+
 ELV_SIMD_BODY void ProminenceBody(const RangeView& r, const float* prefix, const float* level,
                                   float* prominence) {
+#if ELV_SIMD_MULTIVERSION
+  if constexpr (kLevel >= SimdLevel::kAvx2) {
+    ProminenceWindowsOnAvx2(r, prefix, level, prominence);
+    return;
+  }
+#endif
   std::size_t i = 0;
   for (; i + 8 <= r.bins; i += 8) {
     Vec8 leftSum, rightSum;
-    for (std::size_t lane = 0; lane < 8; ++lane) {
-      leftSum[lane] = prefix[r.leftEnd[i + lane]] - prefix[r.leftBegin[i + lane]];
-      rightSum[lane] = prefix[r.rightEnd[i + lane]] - prefix[r.rightBegin[i + lane]];
-    }
+    GatherSums(r, i, prefix, leftSum, rightSum);
     ProminenceEight(r, i, leftSum, rightSum, level, prominence);
   }
   ProminenceTail(r, i, prefix, level, prominence);
