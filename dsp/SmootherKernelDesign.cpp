@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "dsp/SmootherSimd.h"
 #include "dsp/SmootherEngine.h"
@@ -16,15 +18,16 @@ namespace {
 constexpr std::size_t kTaperStart = kKernelTaps - kKernelTaperLength;
 constexpr long kLastBin = static_cast<long>(kSmootherLongBins) - 1;
 
-// s(k) = sum over j = -w ... w, ascending, of (w + 1 - |j|) * a[clamp(k + j)],
-// divided by (w + 1)^2; w = halfWidth[k].
-float SmoothBin(const float* a, long k, long w) {
+// sum(k) = sum over j = -w ... w, ascending, of (w + 1 - |j|) * a[clamp(k + j)]; w =
+// halfWidth[k]. The smoothed value is sum(k) / (w + 1)^2; the divisions run in a pass of
+// their own, so that the chains of additions do not wait for them.
+float SmoothBinSum(const float* a, long k, long w) {
   float sum = 0.0f;
   for (long j = -w; j <= w; ++j) {
     const long at = std::clamp(k + j, 0L, kLastBin);
     sum += static_cast<float>(w + 1 - std::labs(j)) * a[at];
   }
-  return sum / static_cast<float>((w + 1) * (w + 1));
+  return sum;
 }
 
 // Eight neighbouring bins with half width W and no clamping, side by side, each
@@ -37,7 +40,7 @@ inline __attribute__((always_inline)) void SmoothEight(const float* a, long k, f
   for (long j = -W; j <= W; ++j) {
     sum += static_cast<float>(W + 1 - (j < 0 ? -j : j)) * LoadLanes<8>(a + k + j);
   }
-  StoreLanes<8>(out + k, sum / static_cast<float>((W + 1) * (W + 1)));
+  StoreLanes<8>(out + k, sum);
 }
 
 // True when the eight bins from k on have half width w and their sums need no clamping.
@@ -45,12 +48,13 @@ inline bool EightWithoutClamping(const std::int32_t* halfWidth, long k, long w) 
   if (k < w || k + 7 + w > kLastBin || !(w == 2 || w == 3 || w == 4)) {
     return false;
   }
-  for (long lane = 0; lane < 8; ++lane) {
-    if (halfWidth[k + lane] != w) {
-      return false;
-    }
-  }
-  return true;
+  using IntVec = __attribute__((vector_size(8 * sizeof(std::int32_t)))) std::int32_t;
+  IntVec widths;
+  std::memcpy(&widths, halfWidth + k, sizeof widths);
+  const IntVec same = widths == static_cast<std::int32_t>(w);
+  std::int64_t parts[4];
+  std::memcpy(parts, &same, sizeof parts);
+  return (parts[0] & parts[1] & parts[2] & parts[3]) == -1;
 }
 
 inline __attribute__((always_inline)) void SmoothEightOf(const float* a, long k, long w, float* out) {
@@ -84,13 +88,25 @@ ELV_SIMD_BODY void SmoothAcrossBinsBody(const float* a, const std::int32_t* half
       k = end + 1;
       continue;
     }
-    out[k] = SmoothBin(a, k, w);
+    out[k] = SmoothBinSum(a, k, w);
     ++k;
+  }
+  using V = Lanes<8>::Vec;
+  using IntVec = __attribute__((vector_size(8 * sizeof(std::int32_t)))) std::int32_t;
+  std::size_t i = 0;
+  for (; i + 8 <= kSmootherLongBins; i += 8) {
+    IntVec w;
+    std::memcpy(&w, halfWidth + i, sizeof w);
+    const V weightSum = __builtin_convertvector((w + 1) * (w + 1), V);
+    StoreLanes<8>(out + i, LoadLanes<8>(out + i) / weightSum);
+  }
+  for (; i < kSmootherLongBins; ++i) {
+    const long w = halfWidth[i];
+    out[i] = out[i] / static_cast<float>((w + 1) * (w + 1));
   }
 }
 ELV_SIMD_FUNCTION(void, SmoothAcrossBins, (const float* a, const std::int32_t* halfWidth, float* out),
                   (a, halfWidth, out))
-
 // kernel[511 - l] = h[l] for l = 0 ... 511, the last 128 taps multiplied by the
 // taper. Returns whether every tap is finite.
 ELV_SIMD_BODY bool TaperAndReverseBody(const float* h, const float* taper, float* kernel) {
