@@ -1,5 +1,6 @@
 #include "dsp/SmootherMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -252,7 +253,7 @@ void PolarToRectOne(float logMag, float phase, float& re, float& im) {
 
 // The vector loops compute every lane by the polynomial and only note whether a lane was
 // outside the polynomial's range (or not finite); such lanes are then computed again one by
-// one, with the same function as the scalar tail. Testing once per array instead of once
+// one, with the single-value function. Testing once per array instead of once
 // per vector keeps the loops free of horizontal tests and branches.
 
 // PowerToDb of one lane set from index 0 on; returns the lanes that were in range.
@@ -320,12 +321,19 @@ ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, f
   for (; k + L <= count; k += L) {
     inRange = inRange & PowerToDbSet<L>(re + k, im + k, norm, out + k);
   }
-  const std::size_t vectorEnd = k;
-  for (; k < count; ++k) {
-    out[k] = 10.0f * Log10Approx((im[k] * im[k] + re[k] * re[k]) * norm + kPowerFloor);
+  if (k < count) {
+    // The last few bins in one vector too, padded with in-range lanes.
+    alignas(64) float tailRe[L] = {};
+    alignas(64) float tailIm[L] = {};
+    alignas(64) float tailOut[L];
+    std::fill(tailIm, tailIm + L, 1.0f);
+    std::copy(re + k, re + count, tailRe);
+    std::copy(im + k, im + count, tailIm);
+    inRange = inRange & PowerToDbSet<L>(tailRe, tailIm, norm, tailOut);
+    std::copy(tailOut, tailOut + (count - k), out + k);
   }
   if (!AllLanes(inRange)) {
-    for (std::size_t j = 0; j < vectorEnd; ++j) {
+    for (std::size_t j = 0; j < count; ++j) {
       const float power = (im[j] * im[j] + re[j] * re[j]) * norm + kPowerFloor;
       if (!InLog10Range(power)) {
         out[j] = 10.0f * Log10Approx(power);
@@ -379,12 +387,20 @@ ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, floa
   for (; k + L <= count; k += L) {
     inRange = inRange & PolarToRectSet<L>(logMag + k, phase + k, outRe + k, outIm + k);
   }
-  const std::size_t vectorEnd = k;
-  for (; k < count; ++k) {
-    PolarToRectOne(logMag[k], phase[k], outRe[k], outIm[k]);
+  if (k < count) {
+    // The last few bins in one vector too, padded with in-range lanes.
+    alignas(64) float tailMag[L] = {};
+    alignas(64) float tailPhase[L] = {};
+    alignas(64) float tailRe[L];
+    alignas(64) float tailIm[L];
+    std::copy(logMag + k, logMag + count, tailMag);
+    std::copy(phase + k, phase + count, tailPhase);
+    inRange = inRange & PolarToRectSet<L>(tailMag, tailPhase, tailRe, tailIm);
+    std::copy(tailRe, tailRe + (count - k), outRe + k);
+    std::copy(tailIm, tailIm + (count - k), outIm + k);
   }
   if (!AllLanes(inRange)) {
-    for (std::size_t j = 0; j < vectorEnd; ++j) {
+    for (std::size_t j = 0; j < count; ++j) {
       if (!InExpRange(logMag[j]) || !InSinCosRange(phase[j])) {
         PolarToRectOne(logMag[j], phase[j], outRe[j], outIm[j]);
       }
