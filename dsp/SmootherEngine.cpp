@@ -54,8 +54,8 @@ void BuildTable(const NeighbourRanges<N>& ranges, NeighbourTable<N>& table) {
   for (std::size_t g = 0; g < NeighbourTable<N>::kGroups; ++g) {
     table.windowFits[g] = 1;
     for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+      const std::uint64_t* index = kinds[kind] + g * kNeighbourGroup;
       for (std::size_t lane = 0; lane < kNeighbourGroup; ++lane) {
-        const std::uint64_t* index = kinds[kind] + g * kNeighbourGroup;
         const std::int64_t base = std::min(static_cast<std::int64_t>(index[lane / half * half]), lastStart);
         table.windowBase[8 * g + 2 * kind + lane / half] = static_cast<std::int32_t>(base);
         const std::int64_t offset = static_cast<std::int64_t>(index[lane]) - base;

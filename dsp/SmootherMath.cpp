@@ -191,7 +191,6 @@ template <std::size_t L>
 struct MathLanes {
   using Vec = typename Lanes<L>::Vec;
   using Mask = decltype(Vec{} < Vec{});
-  using Approx = elvarossine::dsp::Approx<Vec, typename IntLanes<L>::Vec>;
 };
 
 using Approx1 = Approx<float, std::int32_t>;
