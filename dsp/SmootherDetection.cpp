@@ -43,39 +43,44 @@ void WindowFromRing(const float* ring, std::size_t ringSize, std::size_t start,
   Multiply(ring, window + first, count - first, out + first);
 }
 
-float PeakAt(const float* level, std::size_t bins, std::size_t radius, std::size_t k) {
-  const std::size_t lo = k >= radius ? k - radius : 0;
-  const std::size_t hi = std::min(k + radius, bins - 1);
-  float peak = level[lo];
-  for (std::size_t j = lo + 1; j <= hi; ++j) {
-    peak = std::max(peak, level[j]);
-  }
-  return peak;
-}
-
 constexpr std::size_t kPrefixGroup = 8;
 
-// peak[k ... k+7] = the largest level within R bins of each (clipped at the ends), taken
-// in ascending bin order; L bins side by side where the window needs no clipping.
+// peak[v ... v+7] = the largest of window[v + j], j = 0 ... 2R, taken in ascending j; L
+// bins side by side.
+template <std::size_t L, std::size_t R>
+inline __attribute__((always_inline)) void PeakEight(const float* window, float* peak) {
+  using V = typename Lanes<L>::Vec;
+  for (std::size_t v = 0; v < kPrefixGroup; v += L) {
+    V best = LoadLanes<L>(window + v);
+#pragma GCC unroll 10
+    for (std::size_t j = 1; j <= 2 * R; ++j) {
+      const V next = LoadLanes<L>(window + v + j);
+      best = best < next ? next : best;
+    }
+    StoreLanes<L>(peak + v, best);
+  }
+}
+
+// peak[k ... k+7] (those below bins) = the largest level within R bins of each, clipped at
+// the ends, taken in ascending bin order. Where the window reaches past an end, it is read
+// from a copy that repeats the edge bin: a value that the maximum has already taken in
+// changes nothing (not even a NaN or a signed zero), so this equals the clipped window.
 template <std::size_t L, std::size_t R>
 inline __attribute__((always_inline)) void PeakGroup(const float* level, std::size_t bins, std::size_t k,
                                                      float* peak) {
-  using V = typename Lanes<L>::Vec;
   if (k >= R && k + kPrefixGroup + R <= bins) {
-    for (std::size_t v = k; v < k + kPrefixGroup; v += L) {
-      V best = LoadLanes<L>(level + v - R);
-#pragma GCC unroll 10
-      for (std::size_t j = 1; j <= 2 * R; ++j) {
-        const V next = LoadLanes<L>(level + v - R + j);
-        best = best < next ? next : best;
-      }
-      StoreLanes<L>(peak + v, best);
-    }
-  } else {
-    for (std::size_t i = k; i < std::min(k + kPrefixGroup, bins); ++i) {
-      peak[i] = PeakAt(level, bins, R, i);
-    }
+    PeakEight<L, R>(level + k - R, peak + k);
+    return;
   }
+  constexpr std::size_t kWindow = kPrefixGroup + 2 * R;
+  alignas(32) float window[kWindow];
+  for (std::size_t i = 0; i < kWindow; ++i) {
+    const long at = static_cast<long>(k + i) - static_cast<long>(R);
+    window[i] = level[std::clamp(at, 0L, static_cast<long>(bins) - 1)];
+  }
+  alignas(32) float group[kPrefixGroup];
+  PeakEight<L, R>(window, group);
+  std::copy(group, group + std::min(kPrefixGroup, bins - k), peak + k);
 }
 
 // Peak filters and prefix sums of both grids, eight bins at a time: a(k) = the largest long
@@ -104,8 +109,8 @@ ELV_SIMD_BODY void PeakPrefixSumsBody(const float* longLevel, float* longPeak, f
       shortPrefix[i + 1] = shortSum;
     }
   }
+  PeakGroup<L, kShortRadius>(shortLevel, kSmootherShortBins, k, shortPeak);
   for (std::size_t i = k; i < kSmootherShortBins; ++i) {
-    shortPeak[i] = PeakAt(shortLevel, kSmootherShortBins, kShortRadius, i);
     shortSum += shortPeak[i];
     shortPrefix[i + 1] = shortSum;
   }
