@@ -192,7 +192,7 @@ void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix, cons
   }
 }
 
-#if ELV_SIMD_MULTIVERSION
+#if ELV_SIMD_MULTIVERSION && ELV_SIMD_MAX_LEVEL >= 3
 // The prefix sums at four indices of one kind in each half of the vector: per half the 8
 // sums from its base, the lower four in one register and the upper four in another, an
 // in-lane permutation of each and a selection by the control's sign bit.
@@ -233,7 +233,7 @@ __attribute__((target("avx2"))) void ProminenceWindowsOnAvx2(const RangeView& r,
 
 ELV_SIMD_BODY void ProminenceBody(const RangeView& r, const float* prefix, const float* level,
                                   float* prominence) {
-#if ELV_SIMD_MULTIVERSION
+#if ELV_SIMD_MULTIVERSION && ELV_SIMD_MAX_LEVEL >= 3
   if constexpr (kLevel >= SimdLevel::kAvx2) {
     ProminenceWindowsOnAvx2(r, prefix, level, prominence);
     return;
