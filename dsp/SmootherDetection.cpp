@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <immintrin.h>
 
 #include "dsp/SmootherSimd.h"
 #include "dsp/SmootherEngine.h"
@@ -39,62 +43,89 @@ void WindowFromRing(const float* ring, std::size_t ringSize, std::size_t start,
   Multiply(ring, window + first, count - first, out + first);
 }
 
-float PeakAt(const float* level, std::size_t bins, std::size_t radius, std::size_t k) {
-  const std::size_t lo = k >= radius ? k - radius : 0;
-  const std::size_t hi = std::min(k + radius, bins - 1);
-  float peak = level[lo];
-  for (std::size_t j = lo + 1; j <= hi; ++j) {
-    peak = std::max(peak, level[j]);
+constexpr std::size_t kPrefixGroup = 8;
+
+// peak[v ... v+7] = the largest of window[v + j], j = 0 ... 2R, taken in ascending j; L
+// bins side by side.
+template <std::size_t L, std::size_t R>
+inline __attribute__((always_inline)) void PeakEight(const float* window, float* peak) {
+  using V = typename Lanes<L>::Vec;
+  for (std::size_t v = 0; v < kPrefixGroup; v += L) {
+    V best = LoadLanes<L>(window + v);
+#pragma GCC unroll 10
+    for (std::size_t j = 1; j <= 2 * R; ++j) {
+      const V next = LoadLanes<L>(window + v + j);
+      best = best < next ? next : best;
+    }
+    StoreLanes<L>(peak + v, best);
   }
-  return peak;
 }
 
-// peak[k] = the largest level within radius of k (clipped at the ends); eight
-// bins side by side where the window needs no clipping.
-ELV_SIMD_BODY void PeakFilterBody(const float* level, std::size_t bins, std::size_t radius, float* peak) {
+// peak[k ... k+7] (those below bins) = the largest level within R bins of each, clipped at
+// the ends, taken in ascending bin order. Where the window reaches past an end, it is read
+// from a copy that repeats the edge bin: a value that the maximum has already taken in
+// changes nothing (not even a NaN or a signed zero), so this equals the clipped window.
+template <std::size_t L, std::size_t R>
+inline __attribute__((always_inline)) void PeakGroup(const float* level, std::size_t bins, std::size_t k,
+                                                     float* peak) {
+  if (k >= R && k + kPrefixGroup + R <= bins) {
+    PeakEight<L, R>(level + k - R, peak + k);
+    return;
+  }
+  constexpr std::size_t kWindow = kPrefixGroup + 2 * R;
+  alignas(32) float window[kWindow];
+  for (std::size_t i = 0; i < kWindow; ++i) {
+    const long at = static_cast<long>(k + i) - static_cast<long>(R);
+    window[i] = level[std::clamp(at, 0L, static_cast<long>(bins) - 1)];
+  }
+  alignas(32) float group[kPrefixGroup];
+  PeakEight<L, R>(window, group);
+  std::copy(group, group + std::min(kPrefixGroup, bins - k), peak + k);
+}
+
+// Peak filters and prefix sums of both grids, eight bins at a time: a(k) = the largest long
+// level within 5 bins of k, prefix[k+1] = prefix[k] + a(k), and the same on the short grid
+// within 1 bin. Each prefix sum is one serial chain of additions; the peak filters and the
+// short chain run in its shadow.
+ELV_SIMD_BODY void PeakPrefixSumsBody(const float* longLevel, float* longPeak, float* longPrefix,
+                                      const float* shortLevel, float* shortPeak, float* shortPrefix) {
   // As wide as the registers: the baseline's comparisons and selections of wider vectors
   // would go lane by lane.
   constexpr std::size_t L = kLevel >= SimdLevel::kAvx ? 8 : 4;
-  using V = typename Lanes<L>::Vec;
-  std::size_t k = 0;
-  for (; k < radius; ++k) {
-    peak[k] = PeakAt(level, bins, radius, k);
-  }
-  for (; k + L + radius <= bins; k += L) {
-    V best = LoadLanes<L>(level + k - radius);
-    for (std::size_t j = 1; j <= 2 * radius; ++j) {
-      const V next = LoadLanes<L>(level + k - radius + j);
-      best = best < next ? next : best;
-    }
-    StoreLanes<L>(peak + k, best);
-  }
-  for (; k < bins; ++k) {
-    peak[k] = PeakAt(level, bins, radius, k);
-  }
-}
-ELV_SIMD_FUNCTION(void, PeakFilter, (const float* level, std::size_t bins, std::size_t radius, float* peak),
-                  (level, bins, radius, peak))
-
-// prefix[0] = 0; prefix[k+1] = prefix[k] + peak[k], for the long and the short grid. Each
-// sum is one serial chain of additions; both advance in the same loop so that the short
-// chain runs in the shadow of the long one.
-void PrefixSums(const float* longPeak, float* longPrefix, const float* shortPeak, float* shortPrefix) {
+  constexpr std::size_t kLongRadius = 5;
+  constexpr std::size_t kShortRadius = 1;
   float longSum = 0.0f;
   float shortSum = 0.0f;
   longPrefix[0] = longSum;
   shortPrefix[0] = shortSum;
   std::size_t k = 0;
-  for (; k < kSmootherShortBins; ++k) {
-    longSum += longPeak[k];
-    shortSum += shortPeak[k];
-    longPrefix[k + 1] = longSum;
-    shortPrefix[k + 1] = shortSum;
+  for (; k + kPrefixGroup < kSmootherShortBins; k += kPrefixGroup) {
+    PeakGroup<L, kLongRadius>(longLevel, kSmootherLongBins, k, longPeak);
+    PeakGroup<L, kShortRadius>(shortLevel, kSmootherShortBins, k, shortPeak);
+    for (std::size_t i = k; i < k + kPrefixGroup; ++i) {
+      longSum += longPeak[i];
+      shortSum += shortPeak[i];
+      longPrefix[i + 1] = longSum;
+      shortPrefix[i + 1] = shortSum;
+    }
   }
-  for (; k < kSmootherLongBins; ++k) {
-    longSum += longPeak[k];
-    longPrefix[k + 1] = longSum;
+  PeakGroup<L, kShortRadius>(shortLevel, kSmootherShortBins, k, shortPeak);
+  for (std::size_t i = k; i < kSmootherShortBins; ++i) {
+    shortSum += shortPeak[i];
+    shortPrefix[i + 1] = shortSum;
+  }
+  for (; k < kSmootherLongBins; k += kPrefixGroup) {
+    PeakGroup<L, kLongRadius>(longLevel, kSmootherLongBins, k, longPeak);
+    for (std::size_t i = k; i < std::min(k + kPrefixGroup, kSmootherLongBins); ++i) {
+      longSum += longPeak[i];
+      longPrefix[i + 1] = longSum;
+    }
   }
 }
+ELV_SIMD_FUNCTION(void, PeakPrefixSums,
+                  (const float* longLevel, float* longPeak, float* longPrefix, const float* shortLevel,
+                   float* shortPeak, float* shortPrefix),
+                  (longLevel, longPeak, longPrefix, shortLevel, shortPeak, shortPrefix))
 
 // prominence[i] = level[i] - reference, the reference being the larger of the
 // mean prefix-summed levels of the left and right parts (an empty part counts
@@ -107,13 +138,18 @@ struct RangeView {
   const std::int32_t* rightEnd;
   const float* leftCount;
   const float* rightCount;
+  const std::int32_t* windowBase;
+  const std::int32_t* windowLane;
+  const std::uint8_t* windowFits;
   std::size_t bins;
 };
 
 template <std::size_t N>
 RangeView ViewOf(const NeighbourTable<N>& table) {
-  return {table.leftBegin.data(), table.leftEnd.data(), table.rightBegin.data(), table.rightEnd.data(),
-          table.left.data(),      table.right.data(),   N};
+  return {table.leftBegin.data(),  table.leftEnd.data(),    table.rightBegin.data(),
+          table.rightEnd.data(),   table.left.data(),       table.right.data(),
+          table.windowBase.data(), table.windowLane.data(), table.windowFits.data(),
+          N};
 }
 
 using Vec8 = Lanes<8>::Vec;
@@ -133,6 +169,15 @@ inline __attribute__((always_inline)) void ProminenceEight(const RangeView& r, s
   StoreLanes<8>(prominence + i, own - reference);
 }
 
+// The sums of the two parts of eight bins, their indices read one by one.
+inline __attribute__((always_inline)) void GatherSums(const RangeView& r, std::size_t i, const float* prefix,
+                                                      Vec8& leftSum, Vec8& rightSum) {
+  for (std::size_t lane = 0; lane < 8; ++lane) {
+    leftSum[lane] = prefix[r.leftEnd[i + lane]] - prefix[r.leftBegin[i + lane]];
+    rightSum[lane] = prefix[r.rightEnd[i + lane]] - prefix[r.rightBegin[i + lane]];
+  }
+}
+
 void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix, const float* level,
                     float* prominence) {
   for (; i < r.bins; ++i) {
@@ -147,15 +192,57 @@ void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix, cons
   }
 }
 
+#if ELV_SIMD_MULTIVERSION && ELV_SIMD_MAX_LEVEL >= 3
+// The prefix sums at four indices of one kind in each half of the vector: per half the 8
+// sums from its base, the lower four in one register and the upper four in another, an
+// in-lane permutation of each and a selection by the control's sign bit.
+__attribute__((target("avx2"), always_inline)) inline __m256 PrefixWindow(const float* prefix,
+                                                                       const std::int32_t* base,
+                                                                       const std::int32_t* lane) {
+  const __m256i control = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane));
+  const __m256 lower = _mm256_loadu2_m128(prefix + base[1], prefix + base[0]);
+  const __m256 upper = _mm256_loadu2_m128(prefix + base[1] + 4, prefix + base[0] + 4);
+  return _mm256_blendv_ps(_mm256_permutevar_ps(lower, control), _mm256_permutevar_ps(upper, control),
+                          _mm256_castsi256_ps(control));
+}
+
+// The vector groups of Prominence with their sums fetched by PrefixWindow where the
+// indices fit, otherwise one by one.
+__attribute__((target("avx2"))) void ProminenceWindowsOnAvx2(const RangeView& r, const float* prefix,
+                                                             const float* level, float* prominence) {
+  std::size_t i = 0;
+  for (; i + 8 <= r.bins; i += 8) {
+    Vec8 left, right;
+    if (r.windowFits[i / 8] != 0) {
+      const std::int32_t* base = r.windowBase + i;      // eight per group of eight bins
+      const std::int32_t* lane = r.windowLane + 4 * i;  // 32 per group
+      const __m256 leftSum =
+          _mm256_sub_ps(PrefixWindow(prefix, base + 2, lane + 8), PrefixWindow(prefix, base, lane));
+      const __m256 rightSum =
+          _mm256_sub_ps(PrefixWindow(prefix, base + 6, lane + 24), PrefixWindow(prefix, base + 4, lane + 16));
+      std::memcpy(&left, &leftSum, sizeof left);
+      std::memcpy(&right, &rightSum, sizeof right);
+    } else {
+      GatherSums(r, i, prefix, left, right);
+    }
+    ProminenceEight(r, i, left, right, level, prominence);
+  }
+  ProminenceTail(r, i, prefix, level, prominence);
+}
+#endif
+
 ELV_SIMD_BODY void ProminenceBody(const RangeView& r, const float* prefix, const float* level,
                                   float* prominence) {
+#if ELV_SIMD_MULTIVERSION && ELV_SIMD_MAX_LEVEL >= 3
+  if constexpr (kLevel >= SimdLevel::kAvx2) {
+    ProminenceWindowsOnAvx2(r, prefix, level, prominence);
+    return;
+  }
+#endif
   std::size_t i = 0;
   for (; i + 8 <= r.bins; i += 8) {
     Vec8 leftSum, rightSum;
-    for (std::size_t lane = 0; lane < 8; ++lane) {
-      leftSum[lane] = prefix[r.leftEnd[i + lane]] - prefix[r.leftBegin[i + lane]];
-      rightSum[lane] = prefix[r.rightEnd[i + lane]] - prefix[r.rightBegin[i + lane]];
-    }
+    GatherSums(r, i, prefix, leftSum, rightSum);
     ProminenceEight(r, i, leftSum, rightSum, level, prominence);
   }
   ProminenceTail(r, i, prefix, level, prominence);
@@ -180,27 +267,33 @@ struct DetectionStep {
 
 // Per bin: blend in the short view, soft knee over the threshold, the target
 // (limited to 20 dB) and one attack/release step of the attenuation. Bins are
-// independent, so eight run side by side with the scalar operations. Returns the
-// largest attenuation.
+// independent, so eight run side by side with the scalar operations; in three steps, each
+// over a block of bins before the next, so that the processor overlaps the short chains
+// of many bins (one bin's whole computation is a long chain of dependent operations).
 template <typename T, typename Select>
-inline __attribute__((always_inline)) T DetectBin(T p, T s, T blend, T threshold, T curve, T depthMap, T attack, T release,
-                   T& attenuation, float depth, Select select) {
-  p = select(blend > 0.0f, p + (s - p) * blend, p);
-  const T m = p - threshold;
+inline __attribute__((always_inline)) T BlendedProminence(T p, T s, T blend, Select select) {
+  return select(blend > 0.0f, p + (s - p) * blend, p);
+}
+
+template <typename T, typename Select>
+inline __attribute__((always_inline)) T TargetOf(T m, T curve, T depthMap, float depth, Select select) {
   const T rising = (m + 3.0f) * (m + 3.0f) / 12.0f;
   T knee = select(m < 3.0f, rising, m);
   knee = select(m <= -3.0f, T{} * 0.0f, knee);
   T target = knee * depth * 6.0f * curve * depthMap;
-  target = select(kMaxTargetDb < target, T{} + kMaxTargetDb, target);
-  T a = attenuation;
+  return select(kMaxTargetDb < target, T{} + kMaxTargetDb, target);
+}
+
+template <typename T, typename Select>
+inline __attribute__((always_inline)) T SmoothedAttenuation(T target, T a, T attack, T release, Select select) {
   const T coef = select(target > a, attack, release);
   a = a + (target - a) * coef;
   // Below the floor the attenuation is exactly 0. A NaN (from non-finite input)
   // counts as 0 too, so the smoothing recovers once the input is finite again.
-  a = select(a >= kSilentAttenuation, a, T{} * 0.0f);
-  attenuation = a;
-  return p;
+  return select(a >= kSilentAttenuation, a, T{} * 0.0f);
 }
+
+constexpr std::size_t kDetectBlock = 64;
 
 ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& d, std::size_t bins) {
   using V = Lanes<8>::Vec;
@@ -208,26 +301,36 @@ ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& d, std::size_t bins)
   const auto scalarSelect = [](bool mask, float a, float b) { return mask ? a : b; };
   V levels = {};
   std::size_t k = 0;
-  for (; k + 8 <= bins; k += 8) {
-    V a = LoadLanes<8>(d.attenuation + k);
-    const V p = DetectBin<V>(LoadLanes<8>(d.prominence + k), LoadLanes<8>(d.shortOnLong + k),
-                             LoadLanes<8>(d.blend + k), LoadLanes<8>(d.threshold + k),
-                             LoadLanes<8>(d.curve + k), LoadLanes<8>(d.depthMap + k),
-                             LoadLanes<8>(d.attack + k), LoadLanes<8>(d.release + k), a, d.depth,
-                             vectorSelect);
-    StoreLanes<8>(d.prominence + k, p);
-    StoreLanes<8>(d.attenuation + k, a);
-    levels = levels < a ? a : levels;
+  for (; k + kDetectBlock <= bins; k += kDetectBlock) {
+    alignas(32) float margin[kDetectBlock];
+    alignas(32) float target[kDetectBlock];
+    for (std::size_t b = 0; b < kDetectBlock; b += 8) {
+      const V p = BlendedProminence(LoadLanes<8>(d.prominence + k + b), LoadLanes<8>(d.shortOnLong + k + b),
+                                    LoadLanes<8>(d.blend + k + b), vectorSelect);
+      StoreLanes<8>(d.prominence + k + b, p);
+      StoreLanes<8>(margin + b, p - LoadLanes<8>(d.threshold + k + b));
+    }
+    for (std::size_t b = 0; b < kDetectBlock; b += 8) {
+      StoreLanes<8>(target + b, TargetOf(LoadLanes<8>(margin + b), LoadLanes<8>(d.curve + k + b),
+                                         LoadLanes<8>(d.depthMap + k + b), d.depth, vectorSelect));
+    }
+    for (std::size_t b = 0; b < kDetectBlock; b += 8) {
+      const V a = SmoothedAttenuation(LoadLanes<8>(target + b), LoadLanes<8>(d.attenuation + k + b),
+                                      LoadLanes<8>(d.attack + k + b), LoadLanes<8>(d.release + k + b),
+                                      vectorSelect);
+      StoreLanes<8>(d.attenuation + k + b, a);
+      levels = levels < a ? a : levels;
+    }
   }
   float level = 0.0f;
   for (std::size_t lane = 0; lane < 8; ++lane) {
     level = std::max(level, levels[lane]);
   }
   for (; k < bins; ++k) {
-    float a = d.attenuation[k];
-    d.prominence[k] = DetectBin<float>(d.prominence[k], d.shortOnLong[k], d.blend[k], d.threshold[k],
-                                       d.curve[k], d.depthMap[k], d.attack[k], d.release[k], a,
-                                       d.depth, scalarSelect);
+    const float p = BlendedProminence(d.prominence[k], d.shortOnLong[k], d.blend[k], scalarSelect);
+    d.prominence[k] = p;
+    const float target = TargetOf(p - d.threshold[k], d.curve[k], d.depthMap[k], d.depth, scalarSelect);
+    const float a = SmoothedAttenuation(target, d.attenuation[k], d.attack[k], d.release[k], scalarSelect);
     d.attenuation[k] = a;
     level = std::max(level, a);
   }
@@ -253,9 +356,8 @@ void SmootherEngine::Analyze() {
 }
 
 void SmootherEngine::Detect() {
-  PeakFilter(mLevelDb2048.data(), kSmootherLongBins, 5, mPeakScratch.data());
-  PeakFilter(mLevelDb512.data(), kSmootherShortBins, 1, mShortPeakScratch.data());
-  PrefixSums(mPeakScratch.data(), mLongPrefix.data(), mShortPeakScratch.data(), mShortPrefix.data());
+  PeakPrefixSums(mLevelDb2048.data(), mPeakScratch.data(), mLongPrefix.data(), mLevelDb512.data(),
+                 mShortPeakScratch.data(), mShortPrefix.data());
   Prominence(ViewOf(mShortTable), mShortPrefix.data(), mLevelDb512.data(), mShortProminence.data());
   Prominence(ViewOf(mLongTable), mLongPrefix.data(), mLevelDb2048.data(), mProminence.data());
 

@@ -46,6 +46,28 @@ void BuildTable(const NeighbourRanges<N>& ranges, NeighbourTable<N>& table) {
     table.right[i] =
         static_cast<float>(static_cast<std::int64_t>(ranges.rightEnd[i] - ranges.rightBegin[i]));
   }
+  // The prefix sums have N + 1 entries: a window starts at most 8 before their end.
+  const std::int64_t lastStart = static_cast<std::int64_t>(N + 1 - kNeighbourWindow);
+  const std::array<const std::uint64_t*, 4> kinds = {ranges.leftBegin.data(), ranges.leftEnd.data(),
+                                                     ranges.rightBegin.data(), ranges.rightEnd.data()};
+  constexpr std::size_t half = kNeighbourGroup / 2;
+  for (std::size_t g = 0; g < NeighbourTable<N>::kGroups; ++g) {
+    table.windowFits[g] = 1;
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+      const std::uint64_t* index = kinds[kind] + g * kNeighbourGroup;
+      for (std::size_t lane = 0; lane < kNeighbourGroup; ++lane) {
+        const std::int64_t base = std::min(static_cast<std::int64_t>(index[lane / half * half]), lastStart);
+        table.windowBase[8 * g + 2 * kind + lane / half] = static_cast<std::int32_t>(base);
+        const std::int64_t offset = static_cast<std::int64_t>(index[lane]) - base;
+        if (offset < 0 || offset >= static_cast<std::int64_t>(kNeighbourWindow)) {
+          table.windowFits[g] = 0;
+        }
+        const std::uint32_t control = static_cast<std::uint32_t>(offset & 3) |
+                                      (offset >= static_cast<std::int64_t>(half) ? 0x80000000u : 0u);
+        table.windowLane[kNeighbourGroup * (4 * g + kind) + lane] = static_cast<std::int32_t>(control);
+      }
+    }
+  }
 }
 
 template <std::size_t N>

@@ -49,14 +49,30 @@ struct NeighbourRanges {
 
 // The same ranges in the form the detection reads them: the indices as 32-bit integers (half
 // the bytes of the 64-bit ones) and the sizes of the two parts as floats (0 for an empty part).
+//
+// For four neighbouring bins the indices of one kind lie within 8 consecutive prefix sums
+// (each grows by at most two per bin), so a vector unit with an in-lane permutation fetches
+// them with plain loads: per group of eight bins and per kind (left begin, left end, right
+// begin, right end) the first of those 8 positions for each half of the group, and per bin
+// the permutation control of its index (position minus that first one: the low two bits
+// pick the lane, the sign bit the upper four of the eight). windowFits[g] is 0 if a half of
+// group g did not fit (bin 0's empty parts, for one); the detection then reads that group's
+// indices one by one.
+inline constexpr std::size_t kNeighbourWindow = 8;
+inline constexpr std::size_t kNeighbourGroup = 8;
 template <std::size_t N>
 struct NeighbourTable {
+  static constexpr std::size_t kGroups = N / kNeighbourGroup;
   std::array<std::int32_t, N> leftBegin{};
   std::array<std::int32_t, N> leftEnd{};
   std::array<std::int32_t, N> rightBegin{};
   std::array<std::int32_t, N> rightEnd{};
   std::array<float, N> left{};
   std::array<float, N> right{};
+  // Group g, kind c: windowBase[8g + 2c + half], windowLane[32g + 8c + lane].
+  std::array<std::int32_t, 8 * kGroups> windowBase{};
+  std::array<std::int32_t, 4 * kNeighbourGroup * kGroups> windowLane{};
+  std::array<std::uint8_t, kGroups> windowFits{};
 };
 
 enum HopStage : unsigned { kHopIdle = 0, kHopAnalysed = 1, kHopDetected = 2, kHopDesigned = 3 };

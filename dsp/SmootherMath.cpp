@@ -1,5 +1,6 @@
 #include "dsp/SmootherMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -50,27 +51,47 @@ struct Approx {
   }
 
   // log10 of a positive normal x (frexp, then a polynomial for log(1+f) on
-  // [sqrt(1/2) - 1, sqrt(2) - 1], with log10(e) and log10(2) split in two).
+  // [sqrt(1/2) - 1, sqrt(2) - 1], with log10(e) and log10(2) split in two). In three
+  // steps, so that array loops can run each step over many lanes before the next.
   static ELV_INLINE T Log10(const T& x) {
+    T f, fe;
+    Log10Reduce(x, f, fe);
+    return Log10Join(f, Log10PolyEnd(f, Log10PolyStart(f)), fe);
+  }
+
+  // x = 2^fe * (1 + f).
+  static ELV_INLINE void Log10Reduce(const T& x, T& f, T& fe) {
     const U bits = Bits(x);
     U e = ((bits >> 23) & 0xff) - 126;
     const T m = FromBits((bits & 0x007fffff) | 0x3f000000);  // [0.5, 1)
     const auto low = m < 0.70710678f;
-    T f = Select(low, m + m - 1.0f, m - 1.0f);
+    f = Select(low, m + m - 1.0f, m - 1.0f);
     e = Select2(low, e - 1, e);
-    const T z = f * f;
+    fe = ToFloat(e);
+  }
+
+  // log(1 + f) - f: the first half of the polynomial's steps, then the rest.
+  static ELV_INLINE T Log10PolyStart(const T& f) {
     T p = T{} + 7.0376836292e-2f;
     p = p * f - 1.1514610310e-1f;
     p = p * f + 1.1676998740e-1f;
     p = p * f - 1.2420140846e-1f;
     p = p * f + 1.4249322787e-1f;
+    return p;
+  }
+
+  static ELV_INLINE T Log10PolyEnd(const T& f, T p) {
+    const T z = f * f;
     p = p * f - 1.6668057665e-1f;
     p = p * f + 2.0000714765e-1f;
     p = p * f - 2.4999993993e-1f;
     p = p * f + 3.3333331174e-1f;
     T y = f * (z * p);
     y = y - 0.5f * z;
-    const T fe = ToFloat(e);
+    return y;
+  }
+
+  static ELV_INLINE T Log10Join(const T& f, const T& y, const T& fe) {
     T r = (f + y) * 7.00731903251827651129e-4f;
     r = r + y * 4.3359375e-1f;
     r = r + f * 4.3359375e-1f;
@@ -79,13 +100,23 @@ struct Approx {
     return r;
   }
 
-  // exp for |x| <= 80: x = n ln2 + r with |r| <= ln2/2, a polynomial for e^r.
+  // exp for |x| <= 80: x = n ln2 + r with |r| <= ln2/2, a polynomial for e^r. In two
+  // steps, as Log10.
   static ELV_INLINE T Exp(const T& x) {
+    T r, n;
+    ExpReduce(x, r, n);
+    return ExpPoly(r, n);
+  }
+
+  static ELV_INLINE void ExpReduce(const T& x, T& r, T& n) {
     const T t = x * 1.44269504088896341f + 0.5f;
-    T n = ToFloat(ToInt(t));
+    n = ToFloat(ToInt(t));
     n = Select(n > t, n - 1.0f, n);  // floor
-    T r = x - n * 0.693359375f;
+    r = x - n * 0.693359375f;
     r = r - n * -2.12194440e-4f;
+  }
+
+  static ELV_INLINE T ExpPoly(const T& r, const T& n) {
     const T z = r * r;
     T p = T{} + 1.9875691500e-4f;
     p = p * r + 1.3981999507e-3f;
@@ -98,19 +129,31 @@ struct Approx {
     return e * FromBits(scale);
   }
 
-  // sin and cos for |x| <= 8192: reduction by multiples of pi/4 in three parts.
+  // sin and cos for |x| <= 8192: reduction by multiples of pi/4 in three parts. In two
+  // steps, as Log10: the reduction gives r and the octant j (0 ... 7).
   static ELV_INLINE void SinCos(const T& x, T& s, T& c) {
+    T r;
+    U j;
+    SinCosReduce(x, r, j);
+    SinCosPoly(x, r, j, s, c);
+  }
+
+  static ELV_INLINE void SinCosReduce(const T& x, T& r, U& j) {
     const auto negative = x < 0.0f;
     const T ax = Select(negative, -x, x);
-    U j = ToInt(ax * 1.27323954473516f);
+    j = ToInt(ax * 1.27323954473516f);
     j = j + (j & 1);
     const T y = ToFloat(j);
     j = j & 7;
-    const auto upper = j > 3;
-    const U jj = Select2(upper, j - 4, j);  // 0 or 2
-    T r = ax - y * 0.78515625f;
+    r = ax - y * 0.78515625f;
     r = r - y * 2.4187564849853515625e-4f;
     r = r - y * 3.77489497744594108e-8f;
+  }
+
+  static ELV_INLINE void SinCosPoly(const T& x, const T& r, const U& j, T& s, T& c) {
+    const auto negative = x < 0.0f;
+    const auto upper = j > 3;
+    const U jj = Select2(upper, j - 4, j);  // 0 or 2
     const T z = r * r;
     T cp = T{} + 2.443315711809948e-5f;
     cp = cp * z - 1.388731625493765e-3f;
@@ -148,7 +191,6 @@ template <std::size_t L>
 struct MathLanes {
   using Vec = typename Lanes<L>::Vec;
   using Mask = decltype(Vec{} < Vec{});
-  using Approx = elvarossine::dsp::Approx<Vec, typename IntLanes<L>::Vec>;
 };
 
 using Approx1 = Approx<float, std::int32_t>;
@@ -210,27 +252,87 @@ void PolarToRectOne(float logMag, float phase, float& re, float& im) {
 
 // The vector loops compute every lane by the polynomial and only note whether a lane was
 // outside the polynomial's range (or not finite); such lanes are then computed again one by
-// one, with the same function as the scalar tail. Testing once per array instead of once
+// one, with the single-value function. Testing once per array instead of once
 // per vector keeps the loops free of horizontal tests and branches.
+
+// PowerToDb of one lane set from index 0 on; returns the lanes that were in range.
+template <std::size_t L, typename T = typename Lanes<L>::Vec, typename U = typename IntLanes<L>::Vec>
+ELV_INLINE auto PowerToDbSet(const float* re, const float* im, float norm, float* out) {
+  const T r = LoadLanes<L>(re);
+  const T i = LoadLanes<L>(im);
+  const T power = (i * i + r * r) * norm + kPowerFloor;
+  StoreLanes<L>(out, 10.0f * Approx<T, U>::Log10(power));
+  return (power >= 1.17549435e-38f) & (power <= 3.4028235e38f);
+}
+
+// PolarToRect of one lane set from index 0 on; returns the lanes that were in range.
+template <std::size_t L, typename T = typename Lanes<L>::Vec, typename U = typename IntLanes<L>::Vec>
+ELV_INLINE auto PolarToRectSet(const float* logMag, const float* phase, float* outRe, float* outIm) {
+  const T a = LoadLanes<L>(logMag);
+  const T p = LoadLanes<L>(phase);
+  const T r = Approx<T, U>::Exp(a);
+  T s, c;
+  Approx<T, U>::SinCos(p, s, c);
+  StoreLanes<L>(outRe, r * c);
+  StoreLanes<L>(outIm, r * s);
+  return (a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f);
+}
+
+// Bins per block of the split loops: each step of the approximation runs over the whole
+// block, with its intermediate lanes in memory, before the next step starts. One lane's
+// whole computation is a long chain of dependent operations; split into steps, the
+// processor's window holds the short chains of many lanes at once.
+constexpr std::size_t kSplitBlock = 64;
+
 ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, float* out, std::size_t count) {
   constexpr std::size_t L = kMathLanes<kLevel>;
   using M = MathLanes<L>;
   using V = typename M::Vec;
+  using IV = typename IntLanes<L>::Vec;
+  using A = Approx<V, IV>;
   typename M::Mask inRange = V{} == V{};
   std::size_t k = 0;
-  for (; k + L <= count; k += L) {
-    const V r = LoadLanes<L>(re + k);
-    const V i = LoadLanes<L>(im + k);
-    const V power = (i * i + r * r) * norm + kPowerFloor;
-    inRange &= (power >= 1.17549435e-38f) & (power <= 3.4028235e38f);
-    StoreLanes<L>(out + k, 10.0f * M::Approx::Log10(power));
+  for (; k + kSplitBlock <= count; k += kSplitBlock) {
+    alignas(64) float f[kSplitBlock];
+    alignas(64) float fe[kSplitBlock];
+    alignas(64) float y[kSplitBlock];
+    for (std::size_t b = 0; b < kSplitBlock; b += L) {
+      const V r = LoadLanes<L>(re + k + b);
+      const V i = LoadLanes<L>(im + k + b);
+      const V power = (i * i + r * r) * norm + kPowerFloor;
+      inRange &= (power >= 1.17549435e-38f) & (power <= 3.4028235e38f);
+      V fb, feb;
+      A::Log10Reduce(power, fb, feb);
+      StoreLanes<L>(f + b, fb);
+      StoreLanes<L>(fe + b, feb);
+    }
+    for (std::size_t b = 0; b < kSplitBlock; b += L) {
+      StoreLanes<L>(y + b, A::Log10PolyStart(LoadLanes<L>(f + b)));
+    }
+    for (std::size_t b = 0; b < kSplitBlock; b += L) {
+      StoreLanes<L>(y + b, A::Log10PolyEnd(LoadLanes<L>(f + b), LoadLanes<L>(y + b)));
+    }
+    for (std::size_t b = 0; b < kSplitBlock; b += L) {
+      const V r = A::Log10Join(LoadLanes<L>(f + b), LoadLanes<L>(y + b), LoadLanes<L>(fe + b));
+      StoreLanes<L>(out + k + b, 10.0f * r);
+    }
   }
-  const std::size_t vectorEnd = k;
-  for (; k < count; ++k) {
-    out[k] = 10.0f * Log10Approx((im[k] * im[k] + re[k] * re[k]) * norm + kPowerFloor);
+  for (; k + L <= count; k += L) {
+    inRange = inRange & PowerToDbSet<L>(re + k, im + k, norm, out + k);
+  }
+  if (k < count) {
+    // The last few bins in one vector too, padded with in-range lanes.
+    alignas(64) float tailRe[L] = {};
+    alignas(64) float tailIm[L] = {};
+    alignas(64) float tailOut[L];
+    std::fill(tailIm, tailIm + L, 1.0f);
+    std::copy(re + k, re + count, tailRe);
+    std::copy(im + k, im + count, tailIm);
+    inRange = inRange & PowerToDbSet<L>(tailRe, tailIm, norm, tailOut);
+    std::copy(tailOut, tailOut + (count - k), out + k);
   }
   if (!AllLanes(inRange)) {
-    for (std::size_t j = 0; j < vectorEnd; ++j) {
+    for (std::size_t j = 0; j < count; ++j) {
       const float power = (im[j] * im[j] + re[j] * re[j]) * norm + kPowerFloor;
       if (!InLog10Range(power)) {
         out[j] = 10.0f * Log10Approx(power);
@@ -246,24 +348,58 @@ ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, floa
   constexpr std::size_t L = kMathLanes<kLevel>;
   using M = MathLanes<L>;
   using V = typename M::Vec;
+  using IV = typename IntLanes<L>::Vec;
+  using A = Approx<V, IV>;
   typename M::Mask inRange = V{} == V{};
   std::size_t k = 0;
-  for (; k + L <= count; k += L) {
-    const V a = LoadLanes<L>(logMag + k);
-    const V p = LoadLanes<L>(phase + k);
-    inRange &= (a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f);
-    const V r = M::Approx::Exp(a);
-    V s, c;
-    M::Approx::SinCos(p, s, c);
-    StoreLanes<L>(outRe + k, r * c);
-    StoreLanes<L>(outIm + k, r * s);
+  for (; k + kSplitBlock <= count; k += kSplitBlock) {
+    alignas(64) float expR[kSplitBlock];
+    alignas(64) float expN[kSplitBlock];
+    alignas(64) float sinR[kSplitBlock];
+    alignas(64) std::int32_t octant[kSplitBlock];
+    for (std::size_t b = 0; b < kSplitBlock; b += L) {
+      const V a = LoadLanes<L>(logMag + k + b);
+      const V p = LoadLanes<L>(phase + k + b);
+      inRange &= (a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f);
+      V r, n;
+      A::ExpReduce(a, r, n);
+      StoreLanes<L>(expR + b, r);
+      StoreLanes<L>(expN + b, n);
+      IV j;
+      A::SinCosReduce(p, r, j);
+      StoreLanes<L>(sinR + b, r);
+      std::memcpy(octant + b, &j, sizeof j);
+    }
+    for (std::size_t b = 0; b < kSplitBlock; b += L) {
+      StoreLanes<L>(expR + b, A::ExpPoly(LoadLanes<L>(expR + b), LoadLanes<L>(expN + b)));
+    }
+    for (std::size_t b = 0; b < kSplitBlock; b += L) {
+      IV j;
+      std::memcpy(&j, octant + b, sizeof j);
+      V s, c;
+      A::SinCosPoly(LoadLanes<L>(phase + k + b), LoadLanes<L>(sinR + b), j, s, c);
+      const V r = LoadLanes<L>(expR + b);
+      StoreLanes<L>(outRe + k + b, r * c);
+      StoreLanes<L>(outIm + k + b, r * s);
+    }
   }
-  const std::size_t vectorEnd = k;
-  for (; k < count; ++k) {
-    PolarToRectOne(logMag[k], phase[k], outRe[k], outIm[k]);
+  for (; k + L <= count; k += L) {
+    inRange = inRange & PolarToRectSet<L>(logMag + k, phase + k, outRe + k, outIm + k);
+  }
+  if (k < count) {
+    // The last few bins in one vector too, padded with in-range lanes.
+    alignas(64) float tailMag[L] = {};
+    alignas(64) float tailPhase[L] = {};
+    alignas(64) float tailRe[L];
+    alignas(64) float tailIm[L];
+    std::copy(logMag + k, logMag + count, tailMag);
+    std::copy(phase + k, phase + count, tailPhase);
+    inRange = inRange & PolarToRectSet<L>(tailMag, tailPhase, tailRe, tailIm);
+    std::copy(tailRe, tailRe + (count - k), outRe + k);
+    std::copy(tailIm, tailIm + (count - k), outIm + k);
   }
   if (!AllLanes(inRange)) {
-    for (std::size_t j = 0; j < vectorEnd; ++j) {
+    for (std::size_t j = 0; j < count; ++j) {
       if (!InExpRange(logMag[j]) || !InSinCosRange(phase[j])) {
         PolarToRectOne(logMag[j], phase[j], outRe[j], outIm[j]);
       }

@@ -97,6 +97,8 @@ TEST(SmootherMath, ArrayFormsMatchTheSingleValueFormsBitForBit) {
       {{7, 0.0f, nan, 0.0f, 10000.0f}},
       {{8, 3e38f, 1.0f, nan, 1.0f}, {9, 1.0f, -inf, 1.0f, -9000.0f}},
       {{1024, nan, nan, 90.0f, inf}},
+      // Inside the blocks that the array loops run step by step, and the last lane of the last one.
+      {{70, nan, 1.0f, 95.0f, -1e5f}, {1023, inf, inf, -inf, nan}},
   };
   for (const SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
     if (ForceSimdLevel(level) != level) continue;
