@@ -95,9 +95,7 @@ private:
   // Tuning constants (seconds, dB, dB per second).
   static constexpr double kSustainHoldTime = 0.003;
   static constexpr double kSustainAttackTime = 0.007;
-  static constexpr float kSustainOffsetDb = 2.0f;
   static constexpr double kSustainReleaseRate = 16.0;
-  static constexpr float kSustainReleaseKneeDb = 2.0f;
   static constexpr double kHeldMaxReleaseTime = 0.0003;
   static constexpr double kHeldMaxHoldTime = 0.0;
   static constexpr double kLeadTime = 0.00025;
@@ -117,6 +115,14 @@ private:
   // the meter's estimate after the chunk.
   // kSettled: the controls are known to be settled (no per-sample control step). With an
   // estimate, the frame's input samples are read from the estimate line at estimateLineFrame.
+  // A chunk with true-peak detection and settled controls, in passes over the chunk: input,
+  // levels, window maxima, the serial detectors, gains, output. Its input true peaks have
+  // been estimated ahead; the frames take the same operations as frame by frame.
+  template <int kChannels>
+  void ProcessTruePeakChunk(double* const* outputs, int start, int count, double* const* dry) noexcept;
+  // The queue of the window maximum from the delayed levels, after chunks that computed the
+  // window maxima by themselves.
+  void RebuildWindowMax() noexcept;
   template <int kChannels, bool kSettled>
   void ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
                     const float* estimate, int estimateLineFrame, int outputLineFrame) noexcept;
@@ -161,6 +167,7 @@ private:
   std::int32_t mAverageLength = 1;
   double mAverageScale = 1.0; // 1 / mAverageLength
   LimiterWindowMax mWindowMax{};
+  bool mWindowMaxStale = false; // its queue lags behind its counter
   LimiterHeldLevel mHeldMax{};
   LimiterMovingAverage mAverage{};
   LimiterLevelRing mLevelDelay{}; // the true-peak levels, delayed by the detection delay
@@ -172,6 +179,14 @@ private:
   float mChunkEstimates[kEstimateChunk]{};
   float mEstimateLine[kMaxChannels][PeakHistory::kLength - 1 + kEstimateChunk]{};
   float mOutputLine[kMaxChannels][PeakHistory::kLength - 1 + kEstimateChunk]{};
+  // The per-frame values of a chunk between its passes.
+  float mChunkLevels[kEstimateChunk]{};
+  float mChunkWindowMax[kEstimateChunk]{};
+  float mChunkReductions[kEstimateChunk]{};
+  float mChunkGains[kEstimateChunk]{};
+  float mChunkDelayed[kEstimateChunk]{};
+  // The delayed levels of the window ahead of a chunk and in it, with room for the passes.
+  float mWindowLine[kRingSize + kEstimateChunk + 16]{};
   float mMaxGainReductionDb = 0.0f;
   float mMaxOutputPeak = 0.0f;
   std::int32_t mSustainHoldSamples = 0;

@@ -21,6 +21,19 @@ struct PeakHistory
     mSamples[mPos + kLength] = x;
   }
 
+  // The state after `pushes` (at least 1) more pushes, whose latest 32 samples, oldest first,
+  // are latest[0 .. 31].
+  void PushedTo(const float* latest, int pushes) noexcept
+  {
+    mPos = (mPos + pushes) % kLength;
+    for (int k = 0; k < kLength; ++k)
+    {
+      const int p = (mPos + 1 + k) % kLength;
+      mSamples[p] = latest[k];
+      mSamples[p + kLength] = latest[k];
+    }
+  }
+
   const float* Window() const noexcept { return mSamples + mPos + 1; }
 
   void Clear() noexcept
