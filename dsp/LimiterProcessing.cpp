@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/Limiter.h"
 #include "dsp/LimiterChunkPasses.h"
@@ -41,15 +42,19 @@ bool ChannelsPresent(const double* const* channels, int count) noexcept {
   return true;
 }
 
-// count values into a ring from position first on, and out of it.
+// count values into a ring from position first on, and out of it: at most two straight runs.
 inline void WriteRing(float* ring, std::uint32_t first, const float* values, int count) noexcept {
-  for (int j = 0; j < count; ++j)
-    ring[(first + static_cast<std::uint32_t>(j)) & kLimiterRingMask] = values[j];
+  const std::uint32_t start = first & kLimiterRingMask;
+  const int head = std::min(count, static_cast<int>(kLimiterRingSize - start));
+  std::memcpy(ring + start, values, sizeof(float) * static_cast<std::size_t>(head));
+  std::memcpy(ring, values + head, sizeof(float) * static_cast<std::size_t>(count - head));
 }
 
 inline void ReadRing(const float* ring, std::uint32_t first, float* values, int count) noexcept {
-  for (int j = 0; j < count; ++j)
-    values[j] = ring[(first + static_cast<std::uint32_t>(j)) & kLimiterRingMask];
+  const std::uint32_t start = first & kLimiterRingMask;
+  const int head = std::min(count, static_cast<int>(kLimiterRingSize - start));
+  std::memcpy(values, ring + start, sizeof(float) * static_cast<std::size_t>(head));
+  std::memcpy(values + head, ring, sizeof(float) * static_cast<std::size_t>(count - head));
 }
 
 } // namespace
