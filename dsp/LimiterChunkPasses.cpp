@@ -1,6 +1,7 @@
 #include "dsp/LimiterChunkPasses.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -44,6 +45,30 @@ template <std::size_t L>
 struct DoubleLanes {
   typedef double Vec __attribute__((vector_size(L * sizeof(double))));
 };
+
+ELV_SIMD_BODY void ToFiniteFloatsSimdBody(const double* in, int count, float* out) {
+  constexpr int L = kChunkLanes<kLevel>;
+  using D = typename DoubleLanes<L>::Vec;
+  using F = typename Lanes<L>::Vec;
+  int j = 0;
+  for (; j + L <= count; j += L) {
+    D x;
+    std::memcpy(&x, in + j, sizeof x);
+    D magnitude = x;
+    using Bits = decltype(x < x);
+    Bits bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits &= 0x7fffffffffffffffLL;
+    std::memcpy(&magnitude, &bits, sizeof bits);
+    // NaN compares false and enters as 0, as beyond the range does.
+    const D kept = magnitude <= static_cast<double>(FLT_MAX) ? x : D{};
+    StoreLanes<L>(out + j, __builtin_convertvector(kept, F));
+  }
+  for (; j < count; ++j)
+    out[j] = ToFiniteFloat(in[j]);
+}
+
+ELV_SIMD_FUNCTION(void, ToFiniteFloatsSimd, (const double* in, int count, float* out), (in, count, out))
 
 template <std::size_t L>
 inline __attribute__((always_inline)) void StoreAsDoubles(double* p, typename Lanes<L>::Vec v) {
@@ -103,6 +128,8 @@ ELV_SIMD_FUNCTION(float, OutputPassSimd,
                   (delayed, gains, count, firstClipped, ramp, clipLevel, out, dry, yLine))
 
 } // namespace
+
+void ToFiniteFloats(const double* in, int count, float* out) noexcept { ToFiniteFloatsSimd(in, count, out); }
 
 void SlidingMaxima(float* line, int count, int window, float* out) noexcept {
   SlidingMaximaSimd(line, count, window, out);

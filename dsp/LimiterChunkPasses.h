@@ -4,12 +4,23 @@
 // (gain, ramp, clip, conversion, peak). Each frame takes exactly the operations that the
 // frame-by-frame path gives it, so the bits are the same on every instruction set.
 
+#include <cfloat>
+#include <cmath>
+
 namespace elvarossine::dsp {
+
+// A sample that is not a finite float (NaN, infinite, beyond the float range) enters as 0.
+inline float ToFiniteFloat(double sample) noexcept {
+  return std::fabs(sample) <= static_cast<double>(FLT_MAX) ? static_cast<float>(sample) : 0.0f;
+}
 
 // out[j] = the largest of line[j .. j + window - 1] for j < count. The line holds
 // count + window - 1 levels, none negative, none NaN, and room for 16 more floats after
 // them; its contents are overwritten.
 void SlidingMaxima(float* line, int count, int window, float* out) noexcept;
+
+// out[j] = ToFiniteFloat(in[j]) for j < count.
+void ToFiniteFloats(const double* in, int count, float* out) noexcept;
 
 // The output of one channel for `count` frames: y = delayed[j] x gains[j] x ramp, clipped
 // to +-clipLevel from frame `firstClipped` on (the frames before are warm-up frames), is

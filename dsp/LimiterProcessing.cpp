@@ -28,11 +28,6 @@ inline double GlideTowards(double current, double target, double coef) noexcept 
   return std::fabs(target - current) <= kGlideSnapDb ? target : current;
 }
 
-// A sample that is not a finite float (NaN, infinite, beyond the float range) enters as 0.
-inline float ToFiniteFloat(double sample) noexcept {
-  return std::fabs(sample) <= static_cast<double>(FLT_MAX) ? static_cast<float>(sample) : 0.0f;
-}
-
 bool ChannelsPresent(const double* const* channels, int count) noexcept {
   if (channels == nullptr)
     return false;
@@ -145,8 +140,7 @@ void Limiter::EstimateInputTruePeaks(const double* const* inputs, int start, int
   constexpr int kKept = PeakHistory::kLength - 1;
   for (int c = 0; c < kChannels; ++c) {
     CopyKeptHistory(mInputHistory[c], mEstimateLine[c]);
-    for (int j = 0; j < count; ++j)
-      mEstimateLine[c][kKept + j] = ToFiniteFloat(inputs[c][start + j]);
+    ToFiniteFloats(inputs[c] + start, count, mEstimateLine[c] + kKept);
   }
   const float* lines[kChannels];
   for (int c = 0; c < kChannels; ++c)

@@ -27,12 +27,15 @@ struct FrameLanes
   }
 
   // Lane 0 the carried state, lane j > 0 lane j - 1 of y2: each frame's previous point.
+  // A lane permutation in registers: a round trip through memory would stall on the
+  // store-to-load forwarding of the narrower store.
   static ELV_TRUE_PEAK_INLINE V Previous(V y2, float state)
   {
-    float lanes[L + 1];
-    lanes[0] = state;
-    std::memcpy(lanes + 1, &y2, sizeof y2);
-    return LoadLanes<L>(lanes);
+    const V carried = V{} + state;
+    if constexpr (L == 8)
+      return __builtin_shufflevector(y2, carried, 8, 0, 1, 2, 3, 4, 5, 6);
+    else
+      return __builtin_shufflevector(y2, carried, 4, 0, 1, 2);
   }
 
   // The peaks of the group for each of kChannels channels, their sums interleaved in one

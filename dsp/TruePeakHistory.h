@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace elvarossine::dsp {
 
@@ -28,12 +26,12 @@ struct PeakHistory
   void PushedTo(const float* latest, int pushes) noexcept
   {
     mPos = (mPos + pushes) % kLength;
-    // latest[k] belongs at mPos + 1 + k, both copies: the first 31 - mPos lie before position 32.
-    const int straight = kLength - 1 - mPos;
-    std::memcpy(mSamples + mPos + 1, latest, sizeof(float) * static_cast<std::size_t>(straight));
-    std::memcpy(mSamples + mPos + 1 + kLength, latest, sizeof(float) * static_cast<std::size_t>(straight));
-    std::memcpy(mSamples, latest + straight, sizeof(float) * static_cast<std::size_t>(kLength - straight));
-    std::memcpy(mSamples + kLength, latest + straight, sizeof(float) * static_cast<std::size_t>(kLength - straight));
+    for (int k = 0; k < kLength; ++k)
+    {
+      const int p = (mPos + 1 + k) & (kLength - 1);
+      mSamples[p] = latest[k];
+      mSamples[p + kLength] = latest[k];
+    }
   }
 
   const float* Window() const noexcept { return mSamples + mPos + 1; }
