@@ -128,6 +128,8 @@ private:
                     const float* estimate, int estimateLineFrame, int outputLineFrame) noexcept;
   void ComputeGains() noexcept;
   float Excess(float peak) const noexcept;
+  // levels[j] = Excess(peaks[j]) for j < count.
+  void ExcessLevels(const float* peaks, int count, float* levels) const noexcept;
   float LookAheadPeak(float level) noexcept;
   float Sustain(float level) noexcept;
   float ZeroLatencyPeak(float level) noexcept;

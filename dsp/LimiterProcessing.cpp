@@ -5,6 +5,7 @@
 
 #include "dsp/Limiter.h"
 #include "dsp/LimiterChunkPasses.h"
+#include "dsp/SmootherSimd.h"
 #include "dsp/TruePeakBlockEstimate.h"
 
 namespace elvarossine::dsp {
@@ -89,6 +90,32 @@ inline float Limiter::Excess(float peak) const noexcept {
   return level > mCeilingReference ? std::max(0.0f, ToDb(std::min(level * mInverseCeilingReference, FLT_MAX))) : 0.0f;
 }
 
+void Limiter::ExcessLevels(const float* peaks, int count, float* levels) const noexcept {
+  // Most programme material stays under the ceiling most of the time: groups of peaks that
+  // all do are 0 dB of excess without a logarithm. The test is Excess's own, lane by lane.
+  constexpr int L = 8;
+  using V = Lanes<L>::Vec;
+  const V makeup = V{} + mMakeupGain;
+  const V largest = V{} + FLT_MAX;
+  const V reference = V{} + mCeilingReference;
+  int j = 0;
+  for (; j + L <= count; j += L) {
+    const V product = LoadLanes<L>(peaks + j) * makeup;
+    const V level = largest < product ? largest : product;
+    const auto over = level > reference;
+    bool any = false;
+    for (int l = 0; l < L; ++l)
+      any |= over[l] != 0;
+    if (any)
+      for (int l = 0; l < L; ++l)
+        levels[j + l] = Excess(peaks[j + l]);
+    else
+      StoreLanes<L>(levels + j, V{});
+  }
+  for (; j < count; ++j)
+    levels[j] = Excess(peaks[j]);
+}
+
 template <typename Sample>
 inline float Limiter::PushFrame(int nChannels, Sample sample) noexcept {
   mDelayPos = (mDelayPos + 1) & static_cast<std::int32_t>(kRingMask);
@@ -130,9 +157,7 @@ inline float Limiter::ZeroLatencyPeak(float level) noexcept {
 // The 31 latest samples of a history, oldest first: the head of a line that continues with
 // the samples still to come.
 inline void CopyKeptHistory(const PeakHistory& history, float* line) noexcept {
-  const float* window = history.Window();
-  for (int k = 0; k < PeakHistory::kLength - 1; ++k)
-    line[k] = window[k + 1];
+  std::memcpy(line, history.Window() + 1, sizeof(float) * (PeakHistory::kLength - 1));
 }
 
 template <int kChannels>
@@ -216,8 +241,7 @@ void Limiter::ProcessTruePeakChunk(double* const* outputs, int start, int count,
   mWarmUpCount -= warmUp;
 
   // Levels of the estimates, and their delay.
-  for (int j = 0; j < count; ++j)
-    mChunkLevels[j] = Excess(mChunkEstimates[j]);
+  ExcessLevels(mChunkEstimates, count, mChunkLevels);
   const std::uint32_t levelPos = mLevelDelay.pos;
   WriteRing(mLevelDelay.ring, levelPos, mChunkLevels, count);
   mLevelDelay.pos += static_cast<std::uint32_t>(count);

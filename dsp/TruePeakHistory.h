@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace elvarossine::dsp {
 
@@ -27,11 +28,8 @@ struct PeakHistory
   {
     mPos = (mPos + pushes) % kLength;
     for (int k = 0; k < kLength; ++k)
-    {
-      const int p = (mPos + 1 + k) & (kLength - 1);
-      mSamples[p] = latest[k];
-      mSamples[p + kLength] = latest[k];
-    }
+      mSamples[(mPos + 1 + k) & (kLength - 1)] = latest[k];
+    std::memcpy(mSamples + kLength, mSamples, sizeof(float) * kLength);
   }
 
   const float* Window() const noexcept { return mSamples + mPos + 1; }
