@@ -120,6 +120,7 @@ private:
   void BuildNeighbourRanges();
   void ProcessChunk(const double* const* inputs, double* const* outputs, std::size_t channels,
                     std::size_t offset, std::size_t count);
+  void WriteMono(std::size_t channels, std::size_t from, std::size_t count, float inverseChannels);
   void FilterRun(double* const* outputs, std::size_t channels, std::size_t offset,
                  std::size_t from, std::size_t to);
 

@@ -9,11 +9,13 @@
 // together as one run.
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
 #include "dsp/SmootherEngine.h"
 #include "dsp/SmootherFir.h"
+#include "dsp/SmootherSimd.h"
 
 namespace elvarossine::dsp {
 
@@ -23,7 +25,82 @@ constexpr unsigned kAnalyzePosition = 127;
 constexpr unsigned kDetectPosition = 31;
 constexpr unsigned kDesignPosition = 63;
 constexpr unsigned kInstallPosition = 95;
+constexpr unsigned kStepSpacing = 32;  // the four positions above lie 32 apart
+static_assert(kAnalyzePosition % kStepSpacing == kStepSpacing - 1 &&
+              kDetectPosition % kStepSpacing == kStepSpacing - 1 &&
+              kDesignPosition % kStepSpacing == kStepSpacing - 1 &&
+              kInstallPosition % kStepSpacing == kStepSpacing - 1);
 constexpr float kQuietLevelDb = 0.01f;
+
+// Doubles to floats, four at a time (each lane the single conversion).
+void ToFloats(const double* in, float* out, std::size_t count) {
+  typedef double DoubleV __attribute__((vector_size(4 * sizeof(double))));
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    DoubleV x;
+    std::memcpy(&x, in + i, sizeof x);
+    StoreLanes<4>(out + i, __builtin_convertvector(x, Lanes<4>::Vec));
+  }
+  for (; i < count; ++i) {
+    out[i] = static_cast<float>(in[i]);
+  }
+}
+
+// The output of a filtered run: y crossfaded from y0 by t = (pos + j) / 128 when Fading, else y
+// alone; a value that is not finite becomes the input sample. Four outputs at a time, each lane
+// doing the scalar steps.
+template <bool Fading>
+inline __attribute__((always_inline)) void WriteOutput(const float* y, const float* y0, const float* current,
+                                                       unsigned pos, double* out, std::size_t count) {
+  using V = Lanes<4>::Vec;
+  typedef int IntV __attribute__((vector_size(4 * sizeof(int))));
+  typedef double DoubleV __attribute__((vector_size(4 * sizeof(double))));
+  const V largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+  const IntV magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  std::size_t j = 0;
+  for (; j + 4 <= count; j += 4) {
+    V v = LoadLanes<4>(y + j);
+    if constexpr (Fading) {
+      const int p = static_cast<int>(pos + j);
+      const V t = __builtin_convertvector((IntV{p, p + 1, p + 2, p + 3}), V) * (1.0f / 128.0f);
+      const V v0 = LoadLanes<4>(y0 + j);
+      v = (v - v0) * t + v0;
+    }
+    // |v| <= the largest float: false for infinities and NaN.
+    const V size = reinterpret_cast<V>(reinterpret_cast<IntV>(v) & magnitude);
+    v = size <= largest ? v : LoadLanes<4>(current + j);
+    const DoubleV d = __builtin_convertvector(v, DoubleV);
+    std::memcpy(out + j, &d, sizeof d);
+  }
+  for (; j < count; ++j) {
+    float v = y[j];
+    if constexpr (Fading) {
+      const float t = static_cast<float>(pos + j) * (1.0f / 128.0f);
+      v = (v - y0[j]) * t + y0[j];
+    }
+    if (!std::isfinite(v)) {
+      v = current[j];
+    }
+    out[j] = static_cast<double>(v);
+  }
+}
+
+ELV_SIMD_BODY void CrossfadeOutputBody(const float* y, const float* y0, const float* current, unsigned pos,
+                                       double* out, std::size_t count) {
+  WriteOutput<true>(y, y0, current, pos, out, count);
+}
+
+ELV_SIMD_BODY void PlainOutputBody(const float* y, const float* current, double* out, std::size_t count) {
+  WriteOutput<false>(y, nullptr, current, 0, out, count);
+}
+
+ELV_SIMD_FUNCTION(void, CrossfadeOutput,
+                  (const float* y, const float* y0, const float* current, unsigned pos, double* out,
+                   std::size_t count),
+                  (y, y0, current, pos, out, count))
+
+ELV_SIMD_FUNCTION(void, PlainOutput, (const float* y, const float* current, double* out, std::size_t count),
+                  (y, current, out, count))
 
 }  // namespace
 
@@ -56,20 +133,26 @@ void SmootherEngine::ProcessChunk(const double* const* inputs, double* const* ou
     mHistoryPos = kHistoryKeep;
   }
 
+  // The chunk's samples as floats into the channel histories, all at once (the hop steps read
+  // only the mono ring, the filter only samples up to its run's end).
+  for (std::size_t c = 0; c < channels; ++c) {
+    ToFloats(inputs[c] + offset, mChannelHistory[c].data() + mHistoryPos, count);
+  }
+
   const float inverseChannels = 1.0f / static_cast<float>(channels);
   std::size_t runStart = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    float sum = 0.0f;
-    for (std::size_t c = 0; c < channels; ++c) {
-      const float x = static_cast<float>(inputs[c][offset + i]);
-      mChannelHistory[c][mHistoryPos + i] = x;
-      sum += x;
-    }
-    mMonoRing[mMonoPos] = sum * inverseChannels;
-    mMonoPos = (mMonoPos + 1) % kSmootherLongSize;
-
-    const unsigned h = mHopCounter;
+  for (std::size_t i = 0; i < count;) {
+    // Every hop position that can carry a step is 31 modulo 32: the samples up to the next one
+    // only feed the mono ring and advance the counter.
+    const unsigned first = mHopCounter;
+    const std::size_t n = std::min<std::size_t>(count - i, kStepSpacing - first % kStepSpacing);
+    WriteMono(channels, i, n, inverseChannels);
+    i += n;
+    const unsigned h = first + static_cast<unsigned>(n) - 1;  // the hop position of sample i - 1
     mHopCounter = h + 1;
+    if (h % kStepSpacing != kStepSpacing - 1) {
+      continue;
+    }
     if (h == kAnalyzePosition) {
       mHopCounter = 0;
       Analyze();
@@ -85,8 +168,8 @@ void SmootherEngine::ProcessChunk(const double* const* inputs, double* const* ou
       mHopStage = kHopDesigned;
     } else if (mHopStage == kHopDesigned && h == kInstallPosition) {
       // The samples before this one still use the kernels as they were.
-      FilterRun(outputs, channels, offset, runStart, i);
-      runStart = i;
+      FilterRun(outputs, channels, offset, runStart, i - 1);
+      runStart = i - 1;
       InstallKernel();
       mHopStage = kHopIdle;
       mCrossfadePos = 0;
@@ -94,6 +177,37 @@ void SmootherEngine::ProcessChunk(const double* const* inputs, double* const* ou
   }
   FilterRun(outputs, channels, offset, runStart, count);
   mHistoryPos += count;
+}
+
+// The channel mean of chunk samples from ... from+count-1 (already in the histories) into the
+// mono ring, in the ring's two parts up to its end and on from its start.
+void SmootherEngine::WriteMono(std::size_t channels, std::size_t from, std::size_t count,
+                               float inverseChannels) {
+  const float* left = mChannelHistory[0].data() + mHistoryPos + from;
+  const float* right = mChannelHistory[1].data() + mHistoryPos + from;
+  while (count > 0) {
+    const std::size_t n = std::min(count, kSmootherLongSize - mMonoPos);
+    float* mono = mMonoRing.data() + mMonoPos;
+    if (channels > 1) {
+      // The sum starts from +0 as the scalar one does (two samples of -0 give +0), four lanes at a time.
+      std::size_t j = 0;
+      for (; j + 4 <= n; j += 4) {
+        const Lanes<4>::Vec sum = (Lanes<4>::Vec{} + LoadLanes<4>(left + j)) + LoadLanes<4>(right + j);
+        StoreLanes<4>(mono + j, sum * inverseChannels);
+      }
+      for (; j < n; ++j) {
+        mono[j] = (0.0f + left[j] + right[j]) * inverseChannels;
+      }
+    } else {
+      for (std::size_t j = 0; j < n; ++j) {
+        mono[j] = (0.0f + left[j]) * inverseChannels;
+      }
+    }
+    left += n;
+    right += n;
+    count -= n;
+    mMonoPos = (mMonoPos + n) % kSmootherLongSize;
+  }
 }
 
 // Filters chunk samples from ... to-1; sample j of the chunk sits at history
@@ -126,19 +240,9 @@ void SmootherEngine::FilterRun(double* const* outputs, std::size_t channels, std
           }
           y0 = mPreviousOut.data();
         }
-        for (std::size_t j = 0; j < length; ++j) {
-          const float t = static_cast<float>(mCrossfadePos + j) * (1.0f / 128.0f);
-          float v = (y[j] - y0[j]) * t + y0[j];
-          if (!std::isfinite(v)) {
-            v = current[j];
-          }
-          out[j] = static_cast<double>(v);
-        }
+        CrossfadeOutput(y, y0, current, mCrossfadePos, out, length);
       } else {
-        for (std::size_t j = 0; j < length; ++j) {
-          const float v = std::isfinite(y[j]) ? y[j] : current[j];
-          out[j] = static_cast<double>(v);
-        }
+        PlainOutput(y, current, out, length);
       }
     }
     if (fading) {

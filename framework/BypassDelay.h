@@ -25,6 +25,9 @@ public:
   void Clear();
 
 private:
+  // Stores the block's input without writing any output, channel by channel in whole runs.
+  void Feed(const double* const* inputs, int nInputs, int nFrames);
+
   std::vector<double> mRing; // kMaxBusChannels rings of kCapacity samples
   unsigned mWritePos = 0;
 };

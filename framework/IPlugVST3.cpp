@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <new>
 
 namespace iplug {
@@ -47,6 +48,30 @@ tresult GuardedHostCall(Body&& body) {
   }
 }
 
+// The 32-bit host buffers to and from the double-precision blocks, four samples per step: the
+// packed conversions round exactly as the single ones do.
+void FloatsToDoubles(const float* src, double* dst, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 x = _mm_loadu_ps(src + i);
+    _mm_storeu_pd(dst + i, _mm_cvtps_pd(x));
+    _mm_storeu_pd(dst + i + 2, _mm_cvtps_pd(_mm_movehl_ps(x, x)));
+  }
+  for (; i < n; ++i)
+    dst[i] = static_cast<double>(src[i]);
+}
+
+void DoublesToFloats(const double* src, float* dst, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 low = _mm_cvtpd_ps(_mm_loadu_pd(src + i));
+    const __m128 high = _mm_cvtpd_ps(_mm_loadu_pd(src + i + 2));
+    _mm_storeu_ps(dst + i, _mm_movelh_ps(low, high));
+  }
+  for (; i < n; ++i)
+    dst[i] = static_cast<float>(src[i]);
+}
+
 } // namespace
 
 IPlugVST3::IPlugVST3(const InstanceInfo& /*info*/, const Config& config)
@@ -55,7 +80,7 @@ IPlugVST3::IPlugVST3(const InstanceInfo& /*info*/, const Config& config)
       mIdleTimer(owned(new RunLoopTimer([this] { RunIdleTick(); }))),
       mInputArrangement(ArrangementFor(std::max(1, MaxNInChans()))),
       mOutputArrangement(ArrangementFor(std::max(1, MaxNOutChans()))),
-      mScratch(static_cast<std::size_t>(2 * kMaxBusChannels * kScratchFrames), 0.0) {}
+      mScratch(static_cast<std::size_t>(kMaxBusChannels * kScratchFrames), 0.0) {}
 
 IPlugVST3::~IPlugVST3() {
   // A host that releases the plug-in before its view leaves the view without an editor.
@@ -456,23 +481,23 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data) {
     double* outD[kMaxBusChannels] = {static_cast<double*>(out[0]), static_cast<double*>(out[1])};
     ProcessDoubles(inD, nIn, outD, nOut, data.numSamples);
   } else {
+    // The converted input goes straight into the buffers that the output is made in, and the
+    // block is processed in place there, as a host's shared 64-bit buffers are: no copy of the
+    // input into the output is then needed.
     double* inD[kMaxBusChannels];
     double* outD[kMaxBusChannels];
     for (int c = 0; c < kMaxBusChannels; ++c) {
       inD[c] = mScratch.data() + static_cast<std::size_t>(c) * kScratchFrames;
-      outD[c] = mScratch.data() + static_cast<std::size_t>(kMaxBusChannels + c) * kScratchFrames;
+      outD[c] = inD[c];
     }
     for (int done = 0; done < data.numSamples; done += kScratchFrames) {
       const int n = std::min(kScratchFrames, data.numSamples - done);
       for (int c = 0; c < nIn; ++c) {
-        const float* src = static_cast<const float*>(in[static_cast<std::size_t>(c)]) + done;
-        std::copy(src, src + n, inD[c]);
+        FloatsToDoubles(static_cast<const float*>(in[static_cast<std::size_t>(c)]) + done, inD[c], n);
       }
       ProcessDoubles(inD, nIn, outD, nOut, n);
       for (int c = 0; c < nOut; ++c) {
-        float* dst = static_cast<float*>(out[static_cast<std::size_t>(c)]) + done;
-        for (int i = 0; i < n; ++i)
-          dst[i] = static_cast<float>(outD[c][i]);
+        DoublesToFloats(outD[c], static_cast<float*>(out[static_cast<std::size_t>(c)]) + done, n);
       }
     }
   }

@@ -211,7 +211,7 @@ private:
   std::atomic<Steinberg::int32> mSampleSize{Steinberg::Vst::kSample32};
 
   BypassDelay mBypassDelay;
-  std::vector<double> mScratch; // 2 x kMaxBusChannels channels of kScratchFrames: inputs, then outputs
+  std::vector<double> mScratch; // kMaxBusChannels channels of kScratchFrames, processed in place
 
   std::string mChannelName;
   int64_t mChannelIndex = -1;

@@ -137,12 +137,17 @@ void Elvarossine::RunSmootherStage(int nIn, int nOut, int nFrames, bool bypass, 
     double* dry[kMaxChannels] = {};
     for (int c = 0; c < nChannels; ++c)
       chunk[c] = outputs[c] + start;
+    // DELTA moves what is heard towards what the Smoother took out of the dry signal; settled
+    // off, it leaves the mix as it is.
+    const bool deltaOff = !mDeltaFade.target && mDeltaFade.value <= 0.0;
+    if (deltaOff && mSmootherFade.IsSettledOn()) {
+      mSmoother->Process(chunk, chunk, nChannels, n);
+      return;
+    }
     KeepDry(chunk, nChannels, n, mDryScratch, dry);
     mSmoother->Process(chunk, chunk, nChannels, n);
     mSmootherFade.Mix(dry, chunk, nChannels, n);
-    // DELTA moves what is heard towards what the Smoother took out of the dry signal; settled
-    // off, it leaves the mix as it is.
-    if (!mDeltaFade.target && mDeltaFade.value <= 0.0)
+    if (deltaOff)
       return;
     for (int i = 0; i < n; ++i) {
       const double d = mDeltaFade.Advance();
@@ -169,6 +174,10 @@ void Elvarossine::RunWidthStage(int nIn, int nOut, int nFrames, bool bypass, ipl
 
     ForEachChunk(nFrames, [&](int start, int n) {
       double* chunk[2] = {outputs[0] + start, outputs[1] + start};
+      if (mWidthFade.IsSettledOn()) {
+        mWidthProcessor.Process(chunk, chunk, n);
+        return;
+      }
       double* dry[2] = {};
       KeepDry(chunk, 2, n, mDryScratch, dry);
       mWidthProcessor.Process(chunk, chunk, n);

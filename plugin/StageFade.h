@@ -50,6 +50,10 @@ struct StageFade {
     return active && !wasActive;
   }
 
+  // Stands at full on with the target on: the fade stays there, and mixing leaves the processed
+  // samples exactly as they are, so a stage in this state needs neither a dry copy nor a mix.
+  bool IsSettledOn() const { return target && value >= 1.0; }
+
   // Blends each channel's processed samples (wet, overwritten) with its dry samples, the fade
   // moving one step per sample.
   void Mix(const double* const* dry, double* const* wet, int nChannels, int nFrames) {

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
+#include "dsp/SimdLevel.h"
 #include "dsp/SmootherEngine.h"
 #include "tests/dsp/SmootherTestSignals.h"
 
+using elvarossine::dsp::ForceSimdLevel;
+using elvarossine::dsp::SimdLevel;
 using elvarossine::dsp::SmootherEngine;
+using elvarossine::dsp::SupportedSimdLevel;
 using elvarossine::dsp::SmootherSettings;
 using namespace smoother_test;
 
@@ -231,6 +236,36 @@ TEST(SmootherPipeline, NonFiniteInputNeverGivesANonFiniteKernelAndRecovers) {
   // Once the bad samples have left the analysis window, the engine cuts again.
   EXPECT_FALSE(engine->IsKernelIdentity());
   EXPECT_GT(engine->GetLevel(), 1.0f);
+}
+
+// A run's outputs are made several at a time: on every instruction set they equal the outputs
+// made one sample at a time, also where a non-finite value in the history makes the filter's
+// output non-finite and the input sample takes its place.
+TEST(SmootherPipeline, RunOutputsMatchSampleBySampleOnEveryInstructionSet) {
+  constexpr std::size_t kBurst = 3000;
+  Stereo in = BusySignal(6000, 19);
+  for (std::size_t i = kBurst; i < kBurst + 5; ++i) {
+    in.left[i] = std::numeric_limits<double>::quiet_NaN();
+  }
+  in.right[kBurst + 70] = std::numeric_limits<double>::infinity();
+  for (const SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
+    if (ForceSimdLevel(level) != level) continue;
+    SCOPED_TRACE(static_cast<int>(level));
+    Stereo bySample = in;
+    auto a = MakeEngine(OneNodeSettings(1000.0f, 1.0f));
+    RunStereo(*a, bySample.left, bySample.right, 1);
+    Stereo byChunk = in;
+    auto b = MakeEngine(OneNodeSettings(1000.0f, 1.0f));
+    RunStereo(*b, byChunk.left, byChunk.right, 256);
+    EXPECT_EQ(std::memcmp(bySample.left.data(), byChunk.left.data(), in.left.size() * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(bySample.right.data(), byChunk.right.data(), in.right.size() * sizeof(double)), 0);
+    // While the burst is in the history, the finite input samples pass as they are.
+    for (std::size_t i = kBurst + 5; i < kBurst + 511; ++i) {
+      ASSERT_EQ(byChunk.left[i], static_cast<double>(static_cast<float>(in.left[i]))) << i;
+    }
+    EXPECT_NE(byChunk.left[kBurst - 1], static_cast<double>(static_cast<float>(in.left[kBurst - 1])));
+  }
+  ForceSimdLevel(SupportedSimdLevel());
 }
 
 TEST(SmootherPipeline, ResetRestartsTheTimeline) {

@@ -234,6 +234,30 @@ TEST_F(SingleComponent, Processes32BitBuffersThroughDoubleScratchInPieces) {
   ExpectScaledCopy(block, 2, n, 2.0);
 }
 
+// The conversions of 32-bit buffers work several samples at a time: every length, also the
+// ones that end in a part step, gives each sample exactly its single conversions there and back.
+TEST_F(SingleComponent, Converts32BitSamplesExactlyAtEveryLength) {
+  SetUpAndActivate(kSample32);
+  for (int n : {1, 3, 4, 6, 13}) {
+    SCOPED_TRACE(n);
+    ProcessBlockData<float> block(2, 2, n);
+    for (int i = 0; i < n; ++i) {
+      block.In(0)[static_cast<size_t>(i)] = static_cast<float>(std::sin(0.7 * i + 0.1));
+      block.In(1)[static_cast<size_t>(i)] = -1.0f / static_cast<float>(3 + i);
+    }
+    ParamChanges changes;
+    changes.Add(1, 0.3);
+    block.data.inputParameterChanges = &changes;
+    ASSERT_EQ(Processor()->process(block.data), kResultOk);
+    const double gain = plug->blocks.back().gain;
+    for (int c = 0; c < 2; ++c)
+      for (int i = 0; i < n; ++i)
+        EXPECT_EQ(block.Out(c)[static_cast<size_t>(i)],
+                  static_cast<float>(static_cast<double>(block.In(c)[static_cast<size_t>(i)]) * gain))
+            << c << " " << i;
+  }
+}
+
 TEST_F(SingleComponent, HostParameterChangesAreConstrainedAndUnknownIdsIgnored) {
   SetUpAndActivate();
   ProcessBlockData<double> block(2, 2, 16);

@@ -66,6 +66,22 @@ INSTANTIATE_TEST_SUITE_P(Table, FiniteScan,
                                            SampleCase{static_cast<double>(FLT_MAX), true},
                                            SampleCase{-static_cast<double>(FLT_MAX), true}, SampleCase{1e-310, true}));
 
+// The scan tests several samples per step: a bad sample is found at every position of a step
+// and of the remainder after the last whole step, in either channel.
+TEST(FiniteScan, FindsABadSampleAtEveryPosition) {
+  for (int frames : {1, 7, 8, 9, 23, 64}) {
+    for (int channel = 0; channel < 2; ++channel) {
+      for (int at = 0; at < frames; ++at) {
+        std::vector<double> a(static_cast<size_t>(frames), 0.25), b(static_cast<size_t>(frames), -0.25);
+        (channel == 0 ? a : b)[static_cast<size_t>(at)] = std::numeric_limits<double>::quiet_NaN();
+        double* channels[2] = {a.data(), b.data()};
+        EXPECT_FALSE(AllSamplesFinite(channels, 2, frames)) << frames << " " << channel << " " << at;
+        EXPECT_TRUE(AllSamplesFinite(channels, 2, at)) << frames << " " << at;  // just before it
+      }
+    }
+  }
+}
+
 TEST(FiniteScan, NothingToScanIsFinite) {
   EXPECT_TRUE(AllSamplesFinite(nullptr, 2, 10));
   std::vector<double> a(4, std::nan(""));

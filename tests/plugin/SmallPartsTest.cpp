@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 #include <xmmintrin.h>
@@ -139,6 +140,32 @@ TEST(StageFade, MixBlendsEveryChannelByTheValueOfItsSample) {
   EXPECT_EQ(wetL[1], 1.0 + 2.0 * 0.5);
   EXPECT_EQ(wetR[0], -1.0);
   EXPECT_EQ(fade.value, 0.5);
+}
+
+// A stage whose fade is settled on skips its dry copy and its mix: that is only right when
+// mixing would change neither the samples (not even a NaN or a signed zero) nor the fade.
+TEST(StageFade, SettledOnOnlyWhereTheMixChangesNothing) {
+  struct Case {
+    double value;
+    bool target;
+    bool settled;
+  };
+  const Case cases[] = {{1.0, true, true}, {1.0, false, false}, {0.75, true, false}, {0.0, true, false}};
+  for (const Case& c : cases) {
+    StageFade fade{0.25, c.value, c.target, true};
+    EXPECT_EQ(fade.IsSettledOn(), c.settled) << c.value << " " << c.target;
+    if (!c.settled)
+      continue;
+    std::vector<double> dryL{1, 1, 1}, wetL{-0.0, std::nan(""), 3};
+    const double* dry[1] = {dryL.data()};
+    double* wet[1] = {wetL.data()};
+    fade.Mix(dry, wet, 1, 3);
+    EXPECT_TRUE(std::signbit(wetL[0]) && wetL[0] == 0.0);
+    EXPECT_TRUE(std::isnan(wetL[1]));
+    EXPECT_EQ(wetL[2], 3.0);
+    EXPECT_TRUE(fade.IsSettledOn());
+    EXPECT_EQ(fade.value, 1.0);
+  }
 }
 
 TEST(DenormalGuard, FlushesInsideAndRestoresTheControlWord) {
