@@ -110,11 +110,6 @@ private:
   void EstimateInputTruePeaks(const double* const* inputs, int start, int count) noexcept;
   template <int kChannels>
   void ProcessFrames(const double* const* inputs, double* const* outputs, int nFrames, double* const* dry) noexcept;
-  // One frame; `estimate` is its input true peak when estimated ahead, else null; with an
-  // outputLineFrame of 0 or more the output samples go to that place of the output line for
-  // the meter's estimate after the chunk.
-  // kSettled: the controls are known to be settled (no per-sample control step). With an
-  // estimate, the frame's input samples are read from the estimate line at estimateLineFrame.
   // A chunk with true-peak detection and settled controls, in passes over the chunk: input,
   // levels, window maxima, the serial detectors, gains, output. Its input true peaks have
   // been estimated ahead; the frames take the same operations as frame by frame.
@@ -123,6 +118,11 @@ private:
   // The queue of the window maximum from the delayed levels, after chunks that computed the
   // window maxima by themselves.
   void RebuildWindowMax() noexcept;
+  // One frame; `estimate` is its input true peak when estimated ahead, else null; with an
+  // outputLineFrame of 0 or more the output samples go to that place of the output line for
+  // the meter's estimate after the chunk.
+  // kSettled: the controls are known to be settled (no per-sample control step). With an
+  // estimate, the frame's input samples are read from the estimate line at estimateLineFrame.
   template <int kChannels, bool kSettled>
   void ProcessFrame(const double* const* inputs, double* const* outputs, int i, double* const* dry,
                     const float* estimate, int estimateLineFrame, int outputLineFrame) noexcept;

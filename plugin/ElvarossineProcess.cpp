@@ -216,7 +216,7 @@ void Elvarossine::RunLimiterStage(int nOut, int nFrames, bool bypass, bool edito
     mLimiter.RestartDelayLine();
 
   // Settled on, the crossfade gives the limited signal as it is: no dry copy is needed.
-  const bool settledOn = mLimiterFade.target && mLimiterFade.value >= 1.0;
+  const bool settledOn = mLimiterFade.IsSettledOn();
   ForEachChunk(nFrames, [&](int start, int n) {
     double* chunk[2] = {outputs[0] + start, outputs[nLim - 1] + start};
     if (run && settledOn) {
