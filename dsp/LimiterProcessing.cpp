@@ -267,6 +267,7 @@ void Limiter::ProcessTruePeakChunk(double* const* outputs, int start, int count,
     const float reduction = std::max(
         average, sustain.Step(mChunkLevels[j], mSustainHoldSamples, mSustainAttackCoef, mSustainReleaseStep));
     mChunkReductions[j] = reduction;
+    // Plus the clip overshoot as frame by frame, which is 0 with look-ahead (+0 also turns -0).
     if (j >= warmUp)
       maxReductionDb = std::max(maxReductionDb, reduction + 0.0f);
   }
