@@ -27,7 +27,8 @@ public:
   // The look-ahead until SetSampleRate: 1.5 ms at 48000 Hz.
   static constexpr std::int32_t kLookAheadAt48000 = 72;
   // Frames whose input true peaks are estimated ahead of the per-sample loop, in one pass.
-  static constexpr int kEstimateChunk = 64;
+  static constexpr int kEstimateChunk = 128;
+  static_assert(kMaxLookAhead < kRingSize, "a chunk of at least one frame fits beside the longest look-ahead");
 
   Limiter() noexcept;
 
@@ -187,7 +188,8 @@ private:
   float mChunkReductions[kEstimateChunk]{};
   float mChunkGains[kEstimateChunk]{};
   float mChunkDelayed[kEstimateChunk]{};
-  // The delayed levels of the window ahead of a chunk and in it, with room for the passes.
+  // The delayed levels of the window ahead of a chunk and in it (at most a ring's worth), with
+  // room for the passes.
   float mWindowLine[kRingSize + kEstimateChunk + 16]{};
   float mMaxGainReductionDb = 0.0f;
   float mMaxOutputPeak = 0.0f;

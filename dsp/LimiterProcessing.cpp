@@ -176,8 +176,11 @@ void Limiter::EstimateInputTruePeaks(const double* const* inputs, int start, int
 template <int kChannels>
 void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs, int nFrames,
                             double* const* dry) noexcept {
-  for (int chunkStart = 0; chunkStart < nFrames; chunkStart += kEstimateChunk) {
-    const int chunkEnd = std::min(nFrames, chunkStart + kEstimateChunk);
+  // A chunk in passes writes its delay-line and level entries before it reads the oldest ones
+  // its first frames need, up to the look-ahead back: together they must fit in a ring.
+  const int chunkLength = std::min(kEstimateChunk, kRingSize - mLookAhead);
+  for (int chunkStart = 0; chunkStart < nFrames; chunkStart += chunkLength) {
+    const int chunkEnd = std::min(nFrames, chunkStart + chunkLength);
     // Without a restart pending, the detection mode cannot change within the chunk.
     const bool estimatedAhead = mTruePeakLatched && !mRestartPending;
     // The output meter only keeps the largest estimate, so the output's true peaks can be
