@@ -119,6 +119,12 @@ private:
   // The queue of the window maximum from the delayed levels, after chunks that computed the
   // window maxima by themselves.
   void RebuildWindowMax() noexcept;
+  // The look-ahead and sustain detectors over a chunk's window maxima and levels, giving its
+  // reductions and reduction meter; the first warmUp frames are not metered.
+  void RunDetectors(int count, int warmUp) noexcept;
+  // Whether the detectors are at rest and the chunk gives them nothing: then every step of
+  // theirs gives 0 dB.
+  bool DetectorsStayQuiet(int count) const noexcept;
   // One frame; `estimate` is its input true peak when estimated ahead, else null; with an
   // outputLineFrame of 0 or more the output samples go to that place of the output line for
   // the meter's estimate after the chunk.

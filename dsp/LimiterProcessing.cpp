@@ -230,6 +230,39 @@ void Limiter::RebuildWindowMax() noexcept {
   mWindowMaxStale = false;
 }
 
+bool Limiter::DetectorsStayQuiet(int count) const noexcept {
+  // Levels are never negative, so a sum of them is 0 only when each is: a chunk without
+  // excess, with its window maxima 0, meets detectors at rest.
+  if (mHeldMax.level != 0.0f || mAverage.nonZero != 0 || mAverage.sum != 0.0 || mSustain.level != 0.0f ||
+      mSustain.stage2 != 0.0f)
+    return false;
+  float sum = 0.0f;
+  for (int j = 0; j < count; ++j)
+    sum += mChunkLevels[j] + mChunkWindowMax[j];
+  return sum == 0.0f;
+}
+
+void Limiter::RunDetectors(int count, int warmUp) noexcept {
+  // The serial detectors, on copies that stay in registers.
+  LimiterHeldLevel heldMax = mHeldMax;
+  LimiterSustain sustain = mSustain;
+  float maxReductionDb = mMaxGainReductionDb;
+  const auto averageLength = static_cast<std::uint32_t>(mAverageLength);
+  for (int j = 0; j < count; ++j) {
+    const float released = heldMax.Follow(mChunkWindowMax[j], mHeldMaxHoldSamples, mHeldMaxRelease);
+    const float average = mAverage.Step(released, averageLength, mAverageScale);
+    const float reduction = std::max(
+        average, sustain.Step(mChunkLevels[j], mSustainHoldSamples, mSustainAttackCoef, mSustainReleaseStep));
+    mChunkReductions[j] = reduction;
+    // Plus the clip overshoot as frame by frame, which is 0 with look-ahead (+0 also turns -0).
+    if (j >= warmUp)
+      maxReductionDb = std::max(maxReductionDb, reduction + 0.0f);
+  }
+  mHeldMax = heldMax;
+  mSustain = sustain;
+  mMaxGainReductionDb = maxReductionDb;
+}
+
 template <int kChannels>
 void Limiter::ProcessTruePeakChunk(double* const* outputs, int start, int count, double* const* dry) noexcept {
   constexpr int kKept = PeakHistory::kLength - 1;
@@ -259,24 +292,20 @@ void Limiter::ProcessTruePeakChunk(double* const* outputs, int start, int count,
   mWindowMax.counter += static_cast<std::uint32_t>(count);
   mWindowMaxStale = true;
 
-  // The serial detectors, on copies that stay in registers.
-  LimiterHeldLevel heldMax = mHeldMax;
-  LimiterSustain sustain = mSustain;
-  float maxReductionDb = mMaxGainReductionDb;
-  const auto averageLength = static_cast<std::uint32_t>(mAverageLength);
-  for (int j = 0; j < count; ++j) {
-    const float released = heldMax.Follow(mChunkWindowMax[j], mHeldMaxHoldSamples, mHeldMaxRelease);
-    const float average = mAverage.Step(released, averageLength, mAverageScale);
-    const float reduction = std::max(
-        average, sustain.Step(mChunkLevels[j], mSustainHoldSamples, mSustainAttackCoef, mSustainReleaseStep));
-    mChunkReductions[j] = reduction;
-    // Plus the clip overshoot as frame by frame, which is 0 with look-ahead (+0 also turns -0).
-    if (j >= warmUp)
-      maxReductionDb = std::max(maxReductionDb, reduction + 0.0f);
+  if (DetectorsStayQuiet(count)) {
+    // Every step would give 0 dB and leave the detectors as they are but for their hold
+    // counters and the average's ring of zeros.
+    mHeldMax.hold = mHeldMaxHoldSamples;
+    mSustain.hold = mSustainHoldSamples;
+    const float zeros[kEstimateChunk]{};
+    WriteRing(mAverage.levels.ring, mAverage.levels.pos, zeros, count);
+    mAverage.levels.pos += static_cast<std::uint32_t>(count);
+    std::fill(mChunkReductions, mChunkReductions + count, 0.0f);
+    if (count > warmUp)
+      mMaxGainReductionDb = std::max(mMaxGainReductionDb, 0.0f + 0.0f);
+  } else {
+    RunDetectors(count, warmUp);
   }
-  mHeldMax = heldMax;
-  mSustain = sustain;
-  mMaxGainReductionDb = maxReductionDb;
 
   for (int j = 0; j < count; ++j)
     mChunkGains[j] = j < warmUp ? 1.0f : GainFromReductionDb(mChunkReductions[j]) * mMakeupGain;
