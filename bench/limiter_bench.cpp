@@ -1,5 +1,7 @@
 // Speed of the Limiter as a multiple of real time: stereo at 48 kHz, in the processing
-// chain's chunks of 256 samples, on hot material that keeps it reducing all the time.
+// chain's chunks of 256 samples, on hot material that keeps it reducing all the time, and on
+// the busy chain's programme material at the default threshold and ceiling, where it reduces
+// only now and then.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchSimdLevel.h"
+#include "bench/BusySignal.h"
 #include "dsp/Limiter.h"
 
 namespace {
@@ -23,7 +26,14 @@ constexpr double kRate = 48000.0;
 constexpr int kChunk = 256;
 constexpr int kChunks = 188; // about one second of audio per iteration
 
-void RunLimiter(benchmark::State& state, LimiterSettings settings, bool meterTruePeak)
+enum class Material
+{
+  kHotNoise,
+  kProgramme
+};
+
+void RunLimiter(benchmark::State& state, LimiterSettings settings, bool meterTruePeak,
+                Material material = Material::kHotNoise)
 {
   auto limiter = std::make_unique<Limiter>();
   limiter->ApplySettings(settings);
@@ -33,8 +43,19 @@ void RunLimiter(benchmark::State& state, LimiterSettings settings, bool meterTru
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> dist(-1.0, 1.0);
   std::vector<double> source(2 * kChunk * kChunks);
-  for (double& x : source)
-    x = dist(rng);
+  if (material == Material::kProgramme)
+  {
+    const std::vector<double> channels[2] = {elvarossine::bench::BusySignal(kChunk * kChunks, 1, kRate),
+                                             elvarossine::bench::BusySignal(kChunk * kChunks, 2, kRate)};
+    for (int c = 0; c < kChunks; ++c)
+      for (int ch = 0; ch < 2; ++ch)
+        std::copy_n(channels[ch].begin() + kChunk * c, kChunk, source.begin() + 2 * kChunk * c + kChunk * ch);
+  }
+  else
+  {
+    for (double& x : source)
+      x = dist(rng);
+  }
   std::vector<double> left(kChunk), right(kChunk), dryL(kChunk), dryR(kChunk);
   double* io[2] = {left.data(), right.data()};
   double* dry[2] = {dryL.data(), dryR.data()};
@@ -68,6 +89,11 @@ void LimiterTruePeakHiQuality(benchmark::State& state)
 void LimiterTruePeakHiQualityEditorOpen(benchmark::State& state)
 {
   RunLimiter(state, {-12.0f, -1.0f, true, true}, true);
+}
+
+void LimiterTruePeakHiQualityProgramme(benchmark::State& state)
+{
+  RunLimiter(state, {0.0f, -2.0f, true, true}, false, Material::kProgramme);
 }
 
 void LimiterHiQuality(benchmark::State& state)
@@ -112,5 +138,6 @@ void TruePeakEstimateStereo(benchmark::State& state)
 BENCHMARK(TruePeakEstimateStereo);
 BENCHMARK(LimiterTruePeakHiQuality)->Unit(benchmark::kMillisecond);
 BENCHMARK(LimiterTruePeakHiQualityEditorOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(LimiterTruePeakHiQualityProgramme)->Unit(benchmark::kMillisecond);
 BENCHMARK(LimiterHiQuality)->Unit(benchmark::kMillisecond);
 BENCHMARK(LimiterZeroLatency)->Unit(benchmark::kMillisecond);

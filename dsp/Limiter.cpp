@@ -93,6 +93,7 @@ void Limiter::Reset() noexcept {
 
 void Limiter::RestartDelayLine() noexcept {
   mWindowMax.Reset();
+  mWindowMaxStale = false;
   mHeldMax.Reset();
   mAverage.Reset();
   mSustain.Reset();

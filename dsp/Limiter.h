@@ -27,7 +27,8 @@ public:
   // The look-ahead until SetSampleRate: 1.5 ms at 48000 Hz.
   static constexpr std::int32_t kLookAheadAt48000 = 72;
   // Frames whose input true peaks are estimated ahead of the per-sample loop, in one pass.
-  static constexpr int kEstimateChunk = 64;
+  static constexpr int kEstimateChunk = 128;
+  static_assert(kMaxLookAhead < kRingSize, "a chunk of at least one frame fits beside the longest look-ahead");
 
   Limiter() noexcept;
 
@@ -95,9 +96,7 @@ private:
   // Tuning constants (seconds, dB, dB per second).
   static constexpr double kSustainHoldTime = 0.003;
   static constexpr double kSustainAttackTime = 0.007;
-  static constexpr float kSustainOffsetDb = 2.0f;
   static constexpr double kSustainReleaseRate = 16.0;
-  static constexpr float kSustainReleaseKneeDb = 2.0f;
   static constexpr double kHeldMaxReleaseTime = 0.0003;
   static constexpr double kHeldMaxHoldTime = 0.0;
   static constexpr double kLeadTime = 0.00025;
@@ -112,6 +111,20 @@ private:
   void EstimateInputTruePeaks(const double* const* inputs, int start, int count) noexcept;
   template <int kChannels>
   void ProcessFrames(const double* const* inputs, double* const* outputs, int nFrames, double* const* dry) noexcept;
+  // A chunk with true-peak detection and settled controls, in passes over the chunk: input,
+  // levels, window maxima, the serial detectors, gains, output. Its input true peaks have
+  // been estimated ahead; the frames take the same operations as frame by frame.
+  template <int kChannels>
+  void ProcessTruePeakChunk(double* const* outputs, int start, int count, double* const* dry) noexcept;
+  // The queue of the window maximum from the delayed levels, after chunks that computed the
+  // window maxima by themselves.
+  void RebuildWindowMax() noexcept;
+  // The look-ahead and sustain detectors over a chunk's window maxima and levels, giving its
+  // reductions and reduction meter; the first warmUp frames are not metered.
+  void RunDetectors(int count, int warmUp) noexcept;
+  // Whether the detectors are at rest and the chunk gives them nothing: then every step of
+  // theirs gives 0 dB.
+  bool DetectorsStayQuiet(int count) const noexcept;
   // One frame; `estimate` is its input true peak when estimated ahead, else null; with an
   // outputLineFrame of 0 or more the output samples go to that place of the output line for
   // the meter's estimate after the chunk.
@@ -122,6 +135,8 @@ private:
                     const float* estimate, int estimateLineFrame, int outputLineFrame) noexcept;
   void ComputeGains() noexcept;
   float Excess(float peak) const noexcept;
+  // levels[j] = Excess(peaks[j]) for j < count.
+  void ExcessLevels(const float* peaks, int count, float* levels) const noexcept;
   float LookAheadPeak(float level) noexcept;
   float Sustain(float level) noexcept;
   float ZeroLatencyPeak(float level) noexcept;
@@ -161,6 +176,7 @@ private:
   std::int32_t mAverageLength = 1;
   double mAverageScale = 1.0; // 1 / mAverageLength
   LimiterWindowMax mWindowMax{};
+  bool mWindowMaxStale = false; // its queue lags behind its counter
   LimiterHeldLevel mHeldMax{};
   LimiterMovingAverage mAverage{};
   LimiterLevelRing mLevelDelay{}; // the true-peak levels, delayed by the detection delay
@@ -172,6 +188,15 @@ private:
   float mChunkEstimates[kEstimateChunk]{};
   float mEstimateLine[kMaxChannels][PeakHistory::kLength - 1 + kEstimateChunk]{};
   float mOutputLine[kMaxChannels][PeakHistory::kLength - 1 + kEstimateChunk]{};
+  // The per-frame values of a chunk between its passes.
+  float mChunkLevels[kEstimateChunk]{};
+  float mChunkWindowMax[kEstimateChunk]{};
+  float mChunkReductions[kEstimateChunk]{};
+  float mChunkGains[kEstimateChunk]{};
+  float mChunkDelayed[kEstimateChunk]{};
+  // The delayed levels of the window ahead of a chunk and in it (at most a ring's worth), with
+  // room for the passes.
+  float mWindowLine[kRingSize + kEstimateChunk + 16]{};
   float mMaxGainReductionDb = 0.0f;
   float mMaxOutputPeak = 0.0f;
   std::int32_t mSustainHoldSamples = 0;

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/Limiter.h"
+#include "dsp/LimiterChunkPasses.h"
+#include "dsp/SmootherSimd.h"
 #include "dsp/TruePeakBlockEstimate.h"
 
 namespace elvarossine::dsp {
@@ -10,7 +13,6 @@ namespace elvarossine::dsp {
 namespace {
 
 constexpr double kGlideSnapDb = 0.001;
-constexpr float kReleaseFloorDb = 0.00001f;
 // 20 log10(x) = kDbPerOctave log2(x) and 10^(-0.05 g) = 2^(kOctavesPerNegDb g): the base-2
 // functions are the fast ones in the C library, and the results differ only in last bits.
 constexpr float kDbPerOctave = 6.0205999132796239f;
@@ -27,11 +29,6 @@ inline double GlideTowards(double current, double target, double coef) noexcept 
   return std::fabs(target - current) <= kGlideSnapDb ? target : current;
 }
 
-// A sample that is not a finite float (NaN, infinite, beyond the float range) enters as 0.
-inline float ToFiniteFloat(double sample) noexcept {
-  return std::fabs(sample) <= static_cast<double>(FLT_MAX) ? static_cast<float>(sample) : 0.0f;
-}
-
 bool ChannelsPresent(const double* const* channels, int count) noexcept {
   if (channels == nullptr)
     return false;
@@ -39,6 +36,21 @@ bool ChannelsPresent(const double* const* channels, int count) noexcept {
     if (channels[c] == nullptr)
       return false;
   return true;
+}
+
+// count values into a ring from position first on, and out of it: at most two straight runs.
+inline void WriteRing(float* ring, std::uint32_t first, const float* values, int count) noexcept {
+  const std::uint32_t start = first & kLimiterRingMask;
+  const int head = std::min(count, static_cast<int>(kLimiterRingSize - start));
+  std::memcpy(ring + start, values, sizeof(float) * static_cast<std::size_t>(head));
+  std::memcpy(ring, values + head, sizeof(float) * static_cast<std::size_t>(count - head));
+}
+
+inline void ReadRing(const float* ring, std::uint32_t first, float* values, int count) noexcept {
+  const std::uint32_t start = first & kLimiterRingMask;
+  const int head = std::min(count, static_cast<int>(kLimiterRingSize - start));
+  std::memcpy(values, ring + start, sizeof(float) * static_cast<std::size_t>(head));
+  std::memcpy(values + head, ring, sizeof(float) * static_cast<std::size_t>(count - head));
 }
 
 } // namespace
@@ -78,6 +90,32 @@ inline float Limiter::Excess(float peak) const noexcept {
   return level > mCeilingReference ? std::max(0.0f, ToDb(std::min(level * mInverseCeilingReference, FLT_MAX))) : 0.0f;
 }
 
+void Limiter::ExcessLevels(const float* peaks, int count, float* levels) const noexcept {
+  // Most programme material stays under the ceiling most of the time: groups of peaks that
+  // all do are 0 dB of excess without a logarithm. The test is Excess's own, lane by lane.
+  constexpr int L = 8;
+  using V = Lanes<L>::Vec;
+  const V makeup = V{} + mMakeupGain;
+  const V largest = V{} + FLT_MAX;
+  const V reference = V{} + mCeilingReference;
+  int j = 0;
+  for (; j + L <= count; j += L) {
+    const V product = LoadLanes<L>(peaks + j) * makeup;
+    const V level = largest < product ? largest : product;
+    const auto over = level > reference;
+    bool any = false;
+    for (int l = 0; l < L; ++l)
+      any |= over[l] != 0;
+    if (any)
+      for (int l = 0; l < L; ++l)
+        levels[j + l] = Excess(peaks[j + l]);
+    else
+      StoreLanes<L>(levels + j, V{});
+  }
+  for (; j < count; ++j)
+    levels[j] = Excess(peaks[j]);
+}
+
 template <typename Sample>
 inline float Limiter::PushFrame(int nChannels, Sample sample) noexcept {
   mDelayPos = (mDelayPos + 1) & static_cast<std::int32_t>(kRingMask);
@@ -99,101 +137,27 @@ inline float Limiter::PushInputFrame(const double* const* inputs, int nChannels,
 // smoothed by a moving average over mAverageLength samples, so the reduction ramps in over
 // the lead time before a peak leaves the delay line.
 inline float Limiter::LookAheadPeak(float level) noexcept {
-  // Queue of non-increasing levels: a new level displaces older ones that are not larger.
-  while (mWindowMax.tail != mWindowMax.head && level >= mWindowMax.values[(mWindowMax.tail - 1) & kRingMask])
-    --mWindowMax.tail;
-  mWindowMax.values[mWindowMax.tail & kRingMask] = level;
-  mWindowMax.stamps[mWindowMax.tail & kRingMask] = mWindowMax.counter;
-  ++mWindowMax.tail;
-  const auto window = static_cast<std::uint32_t>(mWindow);
-  while (mWindowMax.counter - mWindowMax.stamps[mWindowMax.head & kRingMask] >= window)
-    ++mWindowMax.head;
-  ++mWindowMax.counter;
-  const float windowMax = mWindowMax.values[mWindowMax.head & kRingMask];
-
-  float released;
-  if (windowMax >= mHeldMax.level) {
-    mHeldMax.level = windowMax;
-    mHeldMax.hold = mHeldMaxHoldSamples;
-    released = windowMax;
-  } else if (mHeldMax.hold > 0) {
-    --mHeldMax.hold;
-    released = mHeldMax.level;
-  } else {
-    mHeldMax.level = (mHeldMax.level - windowMax) * mHeldMaxRelease + windowMax;
-    if (mHeldMax.level < kReleaseFloorDb)
-      mHeldMax.level = 0.0f;
-    released = mHeldMax.level;
-  }
-
-  const float old =
-      mAverage.levels.ring[(mAverage.levels.pos - static_cast<std::uint32_t>(mAverageLength)) & kRingMask];
-  mAverage.sum += static_cast<double>(released) - static_cast<double>(old);
-  mAverage.nonZero += static_cast<std::int32_t>(released != 0.0f) - static_cast<std::int32_t>(old != 0.0f);
-  mAverage.levels.ring[mAverage.levels.pos & kRingMask] = released;
-  ++mAverage.levels.pos;
-  // A window of zeros must read exactly 0, not the residue of the running sum.
-  if (mAverage.nonZero == 0)
-    mAverage.sum = 0.0;
-  return static_cast<float>(std::max(mAverage.sum * mAverageScale, 0.0));
+  const float windowMax = mWindowMax.Step(level, static_cast<std::uint32_t>(mWindow));
+  const float released = mHeldMax.Follow(windowMax, mHeldMaxHoldSamples, mHeldMaxRelease);
+  return mAverage.Step(released, static_cast<std::uint32_t>(mAverageLength), mAverageScale);
 }
 
 // Follows the undelayed level: holds it for 3 ms, takes 2 dB off, rises through two
 // cascaded 7 ms one-pole stages and falls at up to 16 dB per second.
 inline float Limiter::Sustain(float level) noexcept {
-  float held;
-  if (level >= mSustain.level) {
-    mSustain.level = level;
-    mSustain.hold = mSustainHoldSamples;
-    held = level;
-  } else if (mSustain.hold > 0) {
-    --mSustain.hold;
-    held = mSustain.level;
-  } else {
-    mSustain.level = level;
-    held = level;
-  }
-
-  const float target = std::max(held - kSustainOffsetDb, 0.0f);
-  if (target > mSustain.stage2) {
-    mSustain.stage1 += (target - mSustain.stage1) * mSustainAttackCoef;
-    mSustain.stage2 += (std::max(mSustain.stage1, mSustain.stage2) - mSustain.stage2) * mSustainAttackCoef;
-  } else if (mSustain.stage2 > 0.0f) {
-    // The knee slows the release as the reduction shrinks.
-    mSustain.stage2 -= mSustain.stage2 * mSustainReleaseStep / (kSustainReleaseKneeDb + mSustain.stage2);
-    if (mSustain.stage2 < std::max(kReleaseFloorDb, target))
-      mSustain.stage2 = target;
-    mSustain.stage1 = std::min(mSustain.stage1, mSustain.stage2);
-  }
-  return mSustain.stage2;
+  return mSustain.Step(level, mSustainHoldSamples, mSustainAttackCoef, mSustainReleaseStep);
 }
 
 // Without look-ahead: follows the level less 2 dB at once, holds 2 ms, releases over 10 ms.
 inline float Limiter::ZeroLatencyPeak(float level) noexcept {
-  float t = std::max(level - mZeroLatencyOffsetDb, 0.0f);
-  if (t >= mZeroLatency.level) {
-    mZeroLatency.level = t;
-    mZeroLatency.hold = mZeroLatencyHoldSamples;
-  } else if (mZeroLatency.hold > 0) {
-    --mZeroLatency.hold;
-    t = mZeroLatency.level;
-  } else {
-    mZeroLatency.level = (mZeroLatency.level - t) * mZeroLatencyRelease + t;
-    t = mZeroLatency.level;
-    if (t < kReleaseFloorDb) {
-      mZeroLatency.level = 0.0f;
-      t = 0.0f;
-    }
-  }
-  return t;
+  return mZeroLatency.Follow(std::max(level - mZeroLatencyOffsetDb, 0.0f), mZeroLatencyHoldSamples,
+                             mZeroLatencyRelease);
 }
 
 // The 31 latest samples of a history, oldest first: the head of a line that continues with
 // the samples still to come.
 inline void CopyKeptHistory(const PeakHistory& history, float* line) noexcept {
-  const float* window = history.Window();
-  for (int k = 0; k < PeakHistory::kLength - 1; ++k)
-    line[k] = window[k + 1];
+  std::memcpy(line, history.Window() + 1, sizeof(float) * (PeakHistory::kLength - 1));
 }
 
 template <int kChannels>
@@ -201,8 +165,7 @@ void Limiter::EstimateInputTruePeaks(const double* const* inputs, int start, int
   constexpr int kKept = PeakHistory::kLength - 1;
   for (int c = 0; c < kChannels; ++c) {
     CopyKeptHistory(mInputHistory[c], mEstimateLine[c]);
-    for (int j = 0; j < count; ++j)
-      mEstimateLine[c][kKept + j] = ToFiniteFloat(inputs[c][start + j]);
+    ToFiniteFloats(inputs[c] + start, count, mEstimateLine[c] + kKept);
   }
   const float* lines[kChannels];
   for (int c = 0; c < kChannels; ++c)
@@ -213,8 +176,11 @@ void Limiter::EstimateInputTruePeaks(const double* const* inputs, int start, int
 template <int kChannels>
 void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs, int nFrames,
                             double* const* dry) noexcept {
-  for (int chunkStart = 0; chunkStart < nFrames; chunkStart += kEstimateChunk) {
-    const int chunkEnd = std::min(nFrames, chunkStart + kEstimateChunk);
+  // A chunk in passes writes its delay-line and level entries before it reads the oldest ones
+  // its first frames need, up to the look-ahead back: together they must fit in a ring.
+  const int chunkLength = std::min(kEstimateChunk, kRingSize - mLookAhead);
+  for (int chunkStart = 0; chunkStart < nFrames; chunkStart += chunkLength) {
+    const int chunkEnd = std::min(nFrames, chunkStart + chunkLength);
     // Without a restart pending, the detection mode cannot change within the chunk.
     const bool estimatedAhead = mTruePeakLatched && !mRestartPending;
     // The output meter only keeps the largest estimate, so the output's true peaks can be
@@ -227,16 +193,24 @@ void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs,
         CopyKeptHistory(mOutputHistory[c], mOutputLine[c]);
     // Settled controls stay settled through the chunk: the per-sample control step is left out.
     constexpr int kKept = PeakHistory::kLength - 1;
-    if (ControlsSettled())
-      for (int i = chunkStart; i < chunkEnd; ++i)
-        ProcessFrame<kChannels, true>(inputs, outputs, i, dry,
-                                      estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
-                                      kKept + i - chunkStart, meterAfter ? i - chunkStart : -1);
-    else
-      for (int i = chunkStart; i < chunkEnd; ++i)
-        ProcessFrame<kChannels, false>(inputs, outputs, i, dry,
-                                       estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
-                                       kKept + i - chunkStart, meterAfter ? i - chunkStart : -1);
+    const bool settled = ControlsSettled();
+    if (estimatedAhead && settled) {
+      ProcessTruePeakChunk<kChannels>(outputs, chunkStart, chunkEnd - chunkStart, dry);
+    } else {
+      // Frame by frame the window maximum steps its queue, which chunks in passes leave behind.
+      if (mWindowMaxStale)
+        RebuildWindowMax();
+      if (settled)
+        for (int i = chunkStart; i < chunkEnd; ++i)
+          ProcessFrame<kChannels, true>(inputs, outputs, i, dry,
+                                        estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
+                                        kKept + i - chunkStart, meterAfter ? i - chunkStart : -1);
+      else
+        for (int i = chunkStart; i < chunkEnd; ++i)
+          ProcessFrame<kChannels, false>(inputs, outputs, i, dry,
+                                         estimatedAhead ? &mChunkEstimates[i - chunkStart] : nullptr,
+                                         kKept + i - chunkStart, meterAfter ? i - chunkStart : -1);
+    }
     if (meterAfter) {
       const float* lines[kChannels];
       for (int c = 0; c < kChannels; ++c)
@@ -246,6 +220,109 @@ void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs,
       mMaxOutputPeak = std::max(mMaxOutputPeak, *std::max_element(mChunkEstimates, mChunkEstimates + count));
     }
   }
+}
+
+void Limiter::RebuildWindowMax() noexcept {
+  // The frame just done read its delayed level mDetectionDelay places behind the level ring's
+  // last entry.
+  const std::uint32_t newest = mLevelDelay.pos - 1 - static_cast<std::uint32_t>(mDetectionDelay);
+  mWindowMax.Rebuild(mLevelDelay.ring, newest, static_cast<std::uint32_t>(mWindow));
+  mWindowMaxStale = false;
+}
+
+bool Limiter::DetectorsStayQuiet(int count) const noexcept {
+  // Levels are never negative, so a sum of them is 0 only when each is: a chunk without
+  // excess, with its window maxima 0, meets detectors at rest.
+  if (mHeldMax.level != 0.0f || mAverage.nonZero != 0 || mAverage.sum != 0.0 || mSustain.level != 0.0f ||
+      mSustain.stage2 != 0.0f)
+    return false;
+  float sum = 0.0f;
+  for (int j = 0; j < count; ++j)
+    sum += mChunkLevels[j] + mChunkWindowMax[j];
+  return sum == 0.0f;
+}
+
+void Limiter::RunDetectors(int count, int warmUp) noexcept {
+  // The serial detectors, on copies that stay in registers.
+  LimiterHeldLevel heldMax = mHeldMax;
+  LimiterSustain sustain = mSustain;
+  float maxReductionDb = mMaxGainReductionDb;
+  const auto averageLength = static_cast<std::uint32_t>(mAverageLength);
+  for (int j = 0; j < count; ++j) {
+    const float released = heldMax.Follow(mChunkWindowMax[j], mHeldMaxHoldSamples, mHeldMaxRelease);
+    const float average = mAverage.Step(released, averageLength, mAverageScale);
+    const float reduction = std::max(
+        average, sustain.Step(mChunkLevels[j], mSustainHoldSamples, mSustainAttackCoef, mSustainReleaseStep));
+    mChunkReductions[j] = reduction;
+    // Plus the clip overshoot as frame by frame, which is 0 with look-ahead (+0 also turns -0).
+    if (j >= warmUp)
+      maxReductionDb = std::max(maxReductionDb, reduction + 0.0f);
+  }
+  mHeldMax = heldMax;
+  mSustain = sustain;
+  mMaxGainReductionDb = maxReductionDb;
+}
+
+template <int kChannels>
+void Limiter::ProcessTruePeakChunk(double* const* outputs, int start, int count, double* const* dry) noexcept {
+  constexpr int kKept = PeakHistory::kLength - 1;
+  // Input: the estimate line holds the chunk's samples, already finite floats.
+  const std::uint32_t firstPos = (static_cast<std::uint32_t>(mDelayPos) + 1) & kRingMask;
+  for (int c = 0; c < kChannels; ++c) {
+    WriteRing(mDelay[c], firstPos, mEstimateLine[c] + kKept, count);
+    mInputHistory[c].PushedTo(mEstimateLine[c] + count - 1, count);
+  }
+  mDelayPos = static_cast<std::int32_t>((firstPos + static_cast<std::uint32_t>(count) - 1) & kRingMask);
+  const int warmUp = std::clamp(mWarmUpCount, 0, count);
+  mWarmUpCount -= warmUp;
+
+  // Levels of the estimates, and their delay.
+  ExcessLevels(mChunkEstimates, count, mChunkLevels);
+  const std::uint32_t levelPos = mLevelDelay.pos;
+  WriteRing(mLevelDelay.ring, levelPos, mChunkLevels, count);
+  mLevelDelay.pos += static_cast<std::uint32_t>(count);
+
+  // The window maxima of the delayed levels: the window ahead of the chunk's first delayed
+  // level, then the chunk's own.
+  const int window = mWindow;
+  const std::uint32_t windowStart =
+      levelPos - static_cast<std::uint32_t>(mDetectionDelay) - static_cast<std::uint32_t>(window - 1);
+  ReadRing(mLevelDelay.ring, windowStart, mWindowLine, count + window - 1);
+  SlidingMaxima(mWindowLine, count, window, mChunkWindowMax);
+  mWindowMax.counter += static_cast<std::uint32_t>(count);
+  mWindowMaxStale = true;
+
+  if (DetectorsStayQuiet(count)) {
+    // Every step would give 0 dB and leave the detectors as they are but for their hold
+    // counters and the average's ring of zeros.
+    mHeldMax.hold = mHeldMaxHoldSamples;
+    mSustain.hold = mSustainHoldSamples;
+    const float zeros[kEstimateChunk]{};
+    WriteRing(mAverage.levels.ring, mAverage.levels.pos, zeros, count);
+    mAverage.levels.pos += static_cast<std::uint32_t>(count);
+    std::fill(mChunkReductions, mChunkReductions + count, 0.0f);
+    if (count > warmUp)
+      mMaxGainReductionDb = std::max(mMaxGainReductionDb, 0.0f + 0.0f);
+  } else {
+    RunDetectors(count, warmUp);
+  }
+
+  for (int j = 0; j < count; ++j)
+    mChunkGains[j] = j < warmUp ? 1.0f : GainFromReductionDb(mChunkReductions[j]) * mMakeupGain;
+
+  // Output, channel by channel; the output line continues the output history.
+  const std::uint32_t outFirst = (firstPos - static_cast<std::uint32_t>(mActiveLatency)) & kRingMask;
+  float outputPeak = 0.0f;
+  for (int c = 0; c < kChannels; ++c) {
+    ReadRing(mDelay[c], outFirst, mChunkDelayed, count);
+    CopyKeptHistory(mOutputHistory[c], mOutputLine[c]);
+    outputPeak = std::max(outputPeak, LimiterOutputPass(mChunkDelayed, mChunkGains, count, warmUp, mRamp,
+                                                        mCeilingGain, outputs[c] + start,
+                                                        dry == nullptr ? nullptr : dry[c] + start,
+                                                        mOutputLine[c] + kKept));
+    mOutputHistory[c].PushedTo(mOutputLine[c] + count - 1, count);
+  }
+  mMaxOutputPeak = std::max(mMaxOutputPeak, outputPeak);
 }
 
 template <int kChannels, bool kSettled>

@@ -27,33 +27,51 @@ struct FrameLanes
   }
 
   // Lane 0 the carried state, lane j > 0 lane j - 1 of y2: each frame's previous point.
+  // A lane permutation in registers: a round trip through memory would stall on the
+  // store-to-load forwarding of the narrower store.
   static ELV_TRUE_PEAK_INLINE V Previous(V y2, float state)
   {
-    float lanes[L + 1];
-    lanes[0] = state;
-    std::memcpy(lanes + 1, &y2, sizeof y2);
-    return LoadLanes<L>(lanes);
+    const V carried = V{} + state;
+    if constexpr (L == 8)
+      return __builtin_shufflevector(y2, carried, 8, 0, 1, 2, 3, 4, 5, 6);
+    else
+      return __builtin_shufflevector(y2, carried, 4, 0, 1, 2);
   }
 
-  static ELV_TRUE_PEAK_INLINE V Estimate(const float (&filters)[kTruePeakPhases][kTruePeakTaps], const float* line,
-                                         float& state)
+  // The peaks of the group for each of kChannels channels, their sums interleaved in one
+  // pass over the taps so that the channels' additions overlap; each lane still adds its
+  // taps in ascending order.
+  template <int kChannels>
+  static ELV_TRUE_PEAK_INLINE V Estimate(const float (&filters)[kTruePeakPhases][kTruePeakTaps],
+                                         const float* const* lines, int j, float* states)
   {
-    V y0{}, y1{}, y2{};
+    V y0[kChannels]{}, y1[kChannels]{}, y2[kChannels]{};
     for (int k = 0; k < kTruePeakTaps; ++k)
     {
-      const V w = LoadLanes<L>(line + k);
-      y0 += filters[0][k] * w;
-      y1 += filters[1][k] * w;
-      y2 += filters[2][k] * w;
+      const float f0 = filters[0][k], f1 = filters[1][k], f2 = filters[2][k];
+      for (int c = 0; c < kChannels; ++c)
+      {
+        const V w = LoadLanes<L>(lines[c] + j + k);
+        y0[c] += f0 * w;
+        y1[c] += f1 * w;
+        y2[c] += f2 * w;
+      }
     }
-    const V current = LoadLanes<L>(line + 15);
-    const V following = LoadLanes<L>(line + 16);
-    const V previous = Previous(y2, state);
-    state = y2[L - 1];
-    V peak = PeakOfPoints(previous, current, y0);
-    peak = Max(peak, PeakOfPoints(current, y0, y1));
-    peak = Max(peak, PeakOfPoints(y0, y1, y2));
-    return Max(peak, PeakOfPoints(y1, y2, following));
+    V peak{};
+    for (int c = 0; c < kChannels; ++c)
+    {
+      const float* line = lines[c] + j;
+      const V current = LoadLanes<L>(line + 15);
+      const V following = LoadLanes<L>(line + 16);
+      const V previous = Previous(y2[c], states[c]);
+      states[c] = y2[c][L - 1];
+      V channelPeak = PeakOfPoints(previous, current, y0[c]);
+      channelPeak = Max(channelPeak, PeakOfPoints(current, y0[c], y1[c]));
+      channelPeak = Max(channelPeak, PeakOfPoints(y0[c], y1[c], y2[c]));
+      channelPeak = Max(channelPeak, PeakOfPoints(y1[c], y2[c], following));
+      peak = c == 0 ? channelPeak : Max(peak, channelPeak);
+    }
+    return peak;
   }
 };
 
@@ -65,12 +83,8 @@ ELV_SIMD_BODY int EstimateGroupsBody(const float (&filters)[kTruePeakPhases][kTr
   using Frames = FrameLanes<kLanes>;
   int j = 0;
   for (; j + static_cast<int>(kLanes) <= frames; j += static_cast<int>(kLanes))
-  {
-    auto peak = Frames::Estimate(filters, lines[0] + j, states[0]);
-    if (channels > 1)
-      peak = Frames::Max(peak, Frames::Estimate(filters, lines[1] + j, states[1]));
-    StoreLanes<kLanes>(estimates + j, peak);
-  }
+    StoreLanes<kLanes>(estimates + j, channels > 1 ? Frames::template Estimate<2>(filters, lines, j, states)
+                                                   : Frames::template Estimate<1>(filters, lines, j, states));
   return j;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace elvarossine::dsp {
 
@@ -19,6 +20,16 @@ struct PeakHistory
     mPos = (mPos + 1 == kLength) ? 0 : mPos + 1;
     mSamples[mPos] = x;
     mSamples[mPos + kLength] = x;
+  }
+
+  // The state after `pushes` (at least 1) more pushes, whose latest 32 samples, oldest first,
+  // are latest[0 .. 31].
+  void PushedTo(const float* latest, int pushes) noexcept
+  {
+    mPos = (mPos + pushes) % kLength;
+    for (int k = 0; k < kLength; ++k)
+      mSamples[(mPos + 1 + k) & (kLength - 1)] = latest[k];
+    std::memcpy(mSamples + kLength, mSamples, sizeof(float) * kLength);
   }
 
   const float* Window() const noexcept { return mSamples + mPos + 1; }

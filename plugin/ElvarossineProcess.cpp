@@ -215,9 +215,13 @@ void Elvarossine::RunLimiterStage(int nOut, int nFrames, bool bypass, bool edito
   if (started)
     mLimiter.RestartDelayLine();
 
+  // Settled on, the crossfade gives the limited signal as it is: no dry copy is needed.
+  const bool settledOn = mLimiterFade.IsSettledOn();
   ForEachChunk(nFrames, [&](int start, int n) {
     double* chunk[2] = {outputs[0] + start, outputs[nLim - 1] + start};
-    if (run) {
+    if (run && settledOn) {
+      mLimiter.Process(chunk, chunk, nLim, n, nullptr);
+    } else if (run) {
       double* dry[2] = {mDryScratch[0].data(), mDryScratch[1].data()};
       mLimiter.Process(chunk, chunk, nLim, n, dry);
       mLimiterFade.Mix(dry, chunk, nLim, n);

@@ -129,6 +129,38 @@ TEST_F(TruePeakEstimatorTest, HistoryWindowIsInTimeOrderAfterWrapping)
     EXPECT_EQ(w[k], static_cast<float>(45 - 31 + k)) << k;
 }
 
+// A chunk that sets the history from its latest samples at once must leave exactly the state
+// that pushing them one by one leaves, wherever the position stands and however many it skips.
+TEST_F(TruePeakEstimatorTest, HistorySetAfterManyPushesEqualsPushingOneByOne)
+{
+  for (int before : {0, 1, 17, 31, 32, 45})
+    for (int pushes : {1, 2, 30, 31, 32, 33, 64})
+    {
+      PeakHistory pushed, set;
+      std::vector<float> all;
+      for (int n = 0; n < before + pushes; ++n)
+        all.push_back(static_cast<float>(n + 1));
+      for (int n = 0; n < before; ++n)
+      {
+        pushed.Push(all[n]);
+        set.Push(all[n]);
+      }
+      for (int n = before; n < before + pushes; ++n)
+        pushed.Push(all[n]);
+      // The 32 latest samples, zeros for those before the first push.
+      std::vector<float> latest(PeakHistory::kLength, 0.0f);
+      for (int k = 0; k < PeakHistory::kLength; ++k)
+      {
+        const int n = before + pushes - PeakHistory::kLength + k;
+        latest[k] = n >= 0 ? all[n] : 0.0f;
+      }
+      set.PushedTo(latest.data(), pushes);
+      EXPECT_EQ(set.mPos, pushed.mPos) << before << " " << pushes;
+      for (int i = 0; i < 2 * PeakHistory::kLength; ++i)
+        ASSERT_EQ(set.mSamples[i], pushed.mSamples[i]) << before << " " << pushes << " at " << i;
+    }
+}
+
 } // namespace
 } // namespace elvarossine::dsp
 
