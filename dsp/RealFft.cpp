@@ -44,10 +44,10 @@ ELV_SIMD_FUNCTION(void, ButterflyStageWide, (float* re, float* im, const float* 
 ELV_SIMD_BODY void ButterflyStagePairBody(float* re, float* im, const float* stageCos, const float* stageSin,
                         std::size_t m, std::size_t c, float s) {
   using V = Lanes<8>::Vec;
-  const float* w1r = stageCos + (c - 1);
-  const float* w1i = stageSin + (c - 1);
-  const float* w2r = stageCos + (2 * c - 1);
-  const float* w2i = stageSin + (2 * c - 1);
+  const float* w1r = stageCos + c;
+  const float* w1i = stageSin + c;
+  const float* w2r = stageCos + 2 * c;
+  const float* w2i = stageSin + 2 * c;
   for (std::size_t g = 0; g < m; g += 4 * c) {
     for (std::size_t i = 0; i < c; i += 8) {
       float* p0r = re + g + i;
@@ -118,22 +118,22 @@ struct NarrowStage {
 ELV_SIMD_BODY void FirstThreeStagesBody(float* re, float* im, const float* stageCos, const float* stageSin,
                       std::size_t m, float s) {
   using V = Lanes<8>::Vec;
-  // Stage c uses the twiddles at stageCos[c - 1 ...]; lanes repeat them per group.
-  const float c1 = stageCos[0];
-  const float s1 = s * stageSin[0];
+  // Stage c uses the twiddles at stageCos[c ...]; lanes repeat them per group.
+  const float c1 = stageCos[1];
+  const float s1 = s * stageSin[1];
   const V w1Re = {c1, c1, c1, c1, c1, c1, c1, c1};
   const V w1Im = {s1, s1, s1, s1, s1, s1, s1, s1};
-  const V w2Re = {stageCos[1], stageCos[2], stageCos[1], stageCos[2],
-                  stageCos[1], stageCos[2], stageCos[1], stageCos[2]};
-  const float s21 = s * stageSin[1];
-  const float s22 = s * stageSin[2];
+  const V w2Re = {stageCos[2], stageCos[3], stageCos[2], stageCos[3],
+                  stageCos[2], stageCos[3], stageCos[2], stageCos[3]};
+  const float s21 = s * stageSin[2];
+  const float s22 = s * stageSin[3];
   const V w2Im = {s21, s22, s21, s22, s21, s22, s21, s22};
-  const V w4Re = {stageCos[3], stageCos[4], stageCos[5], stageCos[6],
-                  stageCos[3], stageCos[4], stageCos[5], stageCos[6]};
-  const float s41 = s * stageSin[3];
-  const float s42 = s * stageSin[4];
-  const float s43 = s * stageSin[5];
-  const float s44 = s * stageSin[6];
+  const V w4Re = {stageCos[4], stageCos[5], stageCos[6], stageCos[7],
+                  stageCos[4], stageCos[5], stageCos[6], stageCos[7]};
+  const float s41 = s * stageSin[4];
+  const float s42 = s * stageSin[5];
+  const float s43 = s * stageSin[6];
+  const float s44 = s * stageSin[7];
   const V w4Im = {s41, s42, s43, s44, s41, s42, s43, s44};
   for (std::size_t b = 0; b < m; b += 16) {
     V x0 = LoadLanes<8>(re + b);
@@ -367,11 +367,11 @@ inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const floa
   using V = Lanes<8>::Vec;
   constexpr std::size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const std::size_t eighth = m / 8;
-  const float w1r = stageCos[0], w1i = s * stageSin[0];
-  const float w2r[2] = {stageCos[1], stageCos[2]};
-  const float w2i[2] = {s * stageSin[1], s * stageSin[2]};
-  const float w4r[4] = {stageCos[3], stageCos[4], stageCos[5], stageCos[6]};
-  const float w4i[4] = {s * stageSin[3], s * stageSin[4], s * stageSin[5], s * stageSin[6]};
+  const float w1r = stageCos[1], w1i = s * stageSin[1];
+  const float w2r[2] = {stageCos[2], stageCos[3]};
+  const float w2i[2] = {s * stageSin[2], s * stageSin[3]};
+  const float w4r[4] = {stageCos[4], stageCos[5], stageCos[6], stageCos[7]};
+  const float w4i[4] = {s * stageSin[4], s * stageSin[5], s * stageSin[6], s * stageSin[7]};
   // The loops over the eight vectors are unrolled so that the vectors stay in registers.
   for (std::size_t r0 = 0; r0 < eighth; r0 += 8) {
     V xr[8], xi[8];
@@ -469,8 +469,8 @@ void RealFftBase<N>::Init() {
   for (std::size_t c = 1; c < kHalf; c *= 2) {
     const std::size_t d = kHalf / (2 * c);
     for (std::size_t i = 0; i < c; ++i) {
-      mStageCos[c - 1 + i] = mCos[2 * d * i];
-      mStageSin[c - 1 + i] = mSin[2 * d * i];
+      mStageCos[c + i] = mCos[2 * d * i];
+      mStageSin[c + i] = mSin[2 * d * i];
     }
   }
   mWorkRe.fill(0.0f);
@@ -489,8 +489,8 @@ template <std::size_t N>
 void RealFftBase<N>::LaterStages(float s) {
   const std::size_t c = StagesBeforeLast(s);
   if (c < kHalf) {
-    ButterflyStageWide(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + (c - 1),
-                       mStageSin.data() + (c - 1), kHalf, c, s);
+    ButterflyStageWide(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + c,
+                       mStageSin.data() + c, kHalf, c, s);
   }
 }
 
@@ -512,8 +512,8 @@ void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
   // together with the split except for its butterfly 0, which gives Z[0] and Z[M/2].
   const std::size_t c = StagesBeforeLast(1.0f);
   static_assert(kHalf == 1024 || kHalf == 256, "the last stage of the forward transform is a single one");
-  const float* wr = mStageCos.data() + (c - 1);
-  const float* wi = mStageSin.data() + (c - 1);
+  const float* wr = mStageCos.data() + c;
+  const float* wi = mStageSin.data() + c;
   LastStageSplitForward(mWorkRe.data(), mWorkIm.data(), wr, wi, mCos.data(), mSin.data(), kHalf, outRe, outIm);
   {
     const float* re = mWorkRe.data();
@@ -558,8 +558,8 @@ void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
   // together with the scaled interleaving of the output.
   const std::size_t c = StagesBeforeLast(-1.0f);
   static_assert(kHalf == 1024, "the last stage of the inverse is a single one");
-  LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + (c - 1),
-                            mStageSin.data() + (c - 1), kHalf, -1.0f, 1.0f / static_cast<float>(kHalf),
+  LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + c,
+                            mStageSin.data() + c, kHalf, -1.0f, 1.0f / static_cast<float>(kHalf),
                             output);
 }
 

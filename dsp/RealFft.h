@@ -42,15 +42,16 @@ protected:
   std::size_t StagesBeforeLast(float s);
 
   std::array<std::uint64_t, kHalf> mBitReverse{};
-  std::array<float, kHalf> mCos{};  // cos(-2 pi j / N)
-  std::array<float, kHalf> mSin{};  // sin(-2 pi j / N)
-  std::array<float, kHalf> mWorkRe{};
-  std::array<float, kHalf> mWorkIm{};
+  alignas(64) std::array<float, kHalf> mCos{};  // cos(-2 pi j / N)
+  alignas(64) std::array<float, kHalf> mSin{};  // sin(-2 pi j / N)
+  alignas(64) std::array<float, kHalf> mWorkRe{};
+  alignas(64) std::array<float, kHalf> mWorkIm{};
   // The same twiddles that the complex transform reads from mCos/mSin (every
   // second entry, step d per butterfly), laid out contiguously per stage so a
-  // stage's butterflies can run side by side. Stage with half-size c starts at c - 1.
-  std::array<float, kHalf> mStageCos{};
-  std::array<float, kHalf> mStageSin{};
+  // stage's butterflies can run side by side. Stage with half-size c starts at c, so that
+  // the vector loads of every stage from 8 on are aligned.
+  alignas(64) std::array<float, kHalf> mStageCos{};
+  alignas(64) std::array<float, kHalf> mStageSin{};
 };
 
 class RealFft2048 : public RealFftBase<2048> {
@@ -62,8 +63,8 @@ public:
   void Inverse(const float* inRe, const float* inIm, float* output);
 
 private:
-  std::array<float, kHalf> mMergedRe{};  // the inverse's merged bins before reordering
-  std::array<float, kHalf> mMergedIm{};
+  alignas(64) std::array<float, kHalf> mMergedRe{};  // the inverse's merged bins before reordering
+  alignas(64) std::array<float, kHalf> mMergedIm{};
 };
 
 class RealFft512 : public RealFftBase<512> {
