@@ -35,11 +35,14 @@ public:
 protected:
   RealFftBase() { Init(); }
 
-  // The stages from half-size 8 on (s = +1 forward, -1 inverse).
-  void LaterStages(float s);
-  // The same but a last single stage; returns the half-size at which it stopped (M when the
-  // pairs of stages reached the end).
-  std::size_t StagesBeforeLast(float s);
+  // The pairs of stages from half-size 8 on, at most `pairs` of them, with the sines of the
+  // direction (StageSin); returns the half-size of the first stage left (M when they reached
+  // the end).
+  std::size_t StagesBeforeLast(const float* stageSin, std::size_t pairs = kHalf);
+
+  // The stage sines of the forward direction, or their negations (exact) for the inverse,
+  // whose twiddles are the conjugates.
+  const float* StageSin(bool inverse) const { return inverse ? mStageSinInverse.data() : mStageSin.data(); }
 
   std::array<std::uint64_t, kHalf> mBitReverse{};
   alignas(64) std::array<float, kHalf> mCos{};  // cos(-2 pi j / N)
@@ -52,6 +55,7 @@ protected:
   // the vector loads of every stage from 8 on are aligned.
   alignas(64) std::array<float, kHalf> mStageCos{};
   alignas(64) std::array<float, kHalf> mStageSin{};
+  alignas(64) std::array<float, kHalf> mStageSinInverse{};
 };
 
 class RealFft2048 : public RealFftBase<2048> {
@@ -62,9 +66,14 @@ public:
   // undoes Forward. The imaginary parts given for bins 0 and 1024 are ignored.
   void Inverse(const float* inRe, const float* inIm, float* output);
 
+  // The first 512 samples of Inverse, bit for bit (output: 512 floats), for a caller that
+  // uses no more: the last two stages compute only what those samples depend on.
+  void InverseFirstQuarter(const float* inRe, const float* inIm, float* output);
+
 private:
-  alignas(64) std::array<float, kHalf> mMergedRe{};  // the inverse's merged bins before reordering
-  alignas(64) std::array<float, kHalf> mMergedIm{};
+  // The inverse up to its last pair of stages: the bins merged into the complex values and
+  // reordered, then the stages up to half-size 64.
+  void ReorderAndStagesBeforeLastPair(const float* inRe, const float* inIm);
 };
 
 class RealFft512 : public RealFftBase<512> {

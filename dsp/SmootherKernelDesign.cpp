@@ -181,7 +181,8 @@ void SmootherEngine::InstallKernel() {
 
   PolarToRect(mMinPhaseLogMag.data(), mMinPhasePhase.data(), mSpectrumRe.data(),
               mSpectrumIm.data(), kSmootherLongBins);
-  mFftDesign.Inverse(mSpectrumRe.data(), mSpectrumIm.data(), mImpulse.data());
+  // Only the first 512 samples of the impulse response become taps.
+  mFftDesign.InverseFirstQuarter(mSpectrumRe.data(), mSpectrumIm.data(), mImpulse.data());
 
   const bool finite = TaperAndReverse(mImpulse.data(), mTaper.data(), mKernel.data());
   if (!finite) {
