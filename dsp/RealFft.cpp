@@ -434,16 +434,16 @@ inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const Sour
   // The loops over the eight vectors are unrolled so that the vectors stay in registers.
   for (std::size_t r0 = 0; r0 < eighth; r0 += 8) {
     V xr[8], xi[8];
-    #pragma GCC unroll 8
-    for (std::size_t t = 0; t < 8; ++t) {
-      source.Load(kRev3[t] * eighth + r0, xr[t], xi[t]);
-    }
-    #pragma GCC unroll 8
-    for (std::size_t t = 0; t < 8; t += 2) {
-      Transposed8::Butterfly(xr[t], xi[t], xr[t + 1], xi[t + 1], w1r, w1i);
-    }
+    // Each half of the group (four inputs) through the stages with half-sizes 1 and 2 before
+    // the next half is read: fewer vectors live at once.
     #pragma GCC unroll 8
     for (std::size_t g = 0; g < 8; g += 4) {
+      #pragma GCC unroll 8
+      for (std::size_t t = g; t < g + 4; t += 2) {
+        source.Load(kRev3[t] * eighth + r0, xr[t], xi[t]);
+        source.Load(kRev3[t + 1] * eighth + r0, xr[t + 1], xi[t + 1]);
+        Transposed8::Butterfly(xr[t], xi[t], xr[t + 1], xi[t + 1], w1r, w1i);
+      }
       #pragma GCC unroll 8
       for (std::size_t i = 0; i < 2; ++i) {
         Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
