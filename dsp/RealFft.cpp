@@ -269,6 +269,42 @@ ELV_SIMD_FUNCTION(void, LastStageSplitForward,
                    const float* sinT, std::size_t m, float* outRe, float* outIm),
                   (re, im, wr, wi, cosT, sinT, m, outRe, outIm))
 
+// The inverse's merge of bins i and m-i for i = 1 ... m-1, in natural order.
+ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
+                  std::size_t m, float* outRe, float* outIm) {
+  using V = Lanes<8>::Vec;
+  std::size_t i = 1;
+  for (; i + 8 <= m; i += 8) {
+    const V pRe = LoadLanes<8>(inRe + i);
+    const V pIm = LoadLanes<8>(inIm + i);
+    const V mirRe = LoadLanes<8>(inRe + m - i - 7);
+    const V mirIm = LoadLanes<8>(inIm + m - i - 7);
+    const V qRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
+    const V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+    const V c = LoadLanes<8>(cosT + i);
+    const V s = -LoadLanes<8>(sinT + i);
+    const V l = (pRe - qRe) * 0.5f;
+    const V n = (pIm + qIm) * 0.5f;
+    StoreLanes<8>(outRe + i, (pRe + qRe) * 0.5f - (s * l + c * n));
+    StoreLanes<8>(outIm + i, c * l - s * n + (pIm - qIm) * 0.5f);
+  }
+  for (; i < m; ++i) {
+    const float pRe = inRe[i];
+    const float qRe = inRe[m - i];
+    const float pIm = inIm[i];
+    const float qIm = inIm[m - i];
+    const float c = cosT[i];
+    const float s = -sinT[i];
+    const float l = (pRe - qRe) * 0.5f;
+    const float n = (pIm + qIm) * 0.5f;
+    outRe[i] = (pRe + qRe) * 0.5f - (s * l + c * n);
+    outIm[i] = c * l - s * n + (pIm - qIm) * 0.5f;
+  }
+}
+ELV_SIMD_FUNCTION(void, MergeInverse, (const float* inRe, const float* inIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
+                  (inRe, inIm, cosT, sinT, m, outRe, outIm))
+
+
 // The last stage (half-size m/2, one butterfly per element pair i, i + m/2) fused with the
 // scaled interleaving of the output: the same butterflies, then output[2j] = re[j] * scale
 // and output[2j+1] = im[j] * scale, without writing the stage back to the work array. With
@@ -384,36 +420,15 @@ struct InterleavedSource {
   }
 };
 
-// The inverse's merge of bins i and m-i into the complex value i, computed where the
-// reordering reads it: with P = X[i], Q = X[m-i], c = cos[i], s = -sin[i],
-// l = (P.re - Q.re)/2, n = (P.im + Q.im)/2, the value is ((P.re + Q.re)/2 - (s l + c n),
-// c l - s n + (P.im - Q.im)/2); for i = 0, Q = X[m] and both imaginary parts count as 0.
-struct MergedSource {
+// Complex values held as separate real and imaginary arrays.
+struct SplitSource {
   static constexpr std::size_t kLaneOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-  const float* inRe;
-  const float* inIm;
-  const float* cosT;
-  const float* sinT;
-  std::size_t m;
+  const float* re;
+  const float* im;
 
   inline __attribute__((always_inline)) void Load(std::size_t at, Lanes<8>::Vec& vr, Lanes<8>::Vec& vi) const {
-    using V = Lanes<8>::Vec;
-    const V pRe = LoadLanes<8>(inRe + at);
-    V pIm = LoadLanes<8>(inIm + at);
-    const V mirRe = LoadLanes<8>(inRe + m - at - 7);
-    const V mirIm = LoadLanes<8>(inIm + m - at - 7);
-    const V qRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
-    V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
-    if (at == 0) {
-      pIm[0] = 0.0f;
-      qIm[0] = 0.0f;
-    }
-    const V c = LoadLanes<8>(cosT + at);
-    const V s = -LoadLanes<8>(sinT + at);
-    const V l = (pRe - qRe) * 0.5f;
-    const V n = (pIm + qIm) * 0.5f;
-    vr = (pRe + qRe) * 0.5f - (s * l + c * n);
-    vi = c * l - s * n + (pIm - qIm) * 0.5f;
+    vr = LoadLanes<8>(re + at);
+    vi = LoadLanes<8>(im + at);
   }
 };
 
@@ -478,18 +493,16 @@ ELV_SIMD_FUNCTION(void, ReorderInterleaved,
                    const float* stageCos, const float* stageSin, float* re, float* im),
                   (source, bitReverse, m, stageCos, stageSin, re, im))
 
-ELV_SIMD_BODY void ReorderMergedBody(const float* inRe, const float* inIm, const float* cosT,
-                                     const float* sinT, const std::uint64_t* bitReverse, std::size_t m,
-                                     const float* stageCos, const float* stageSin, float* re, float* im) {
-  ReorderAndFirstThreeStages(MergedSource{inRe, inIm, cosT, sinT, m}, bitReverse, m, stageCos, stageSin, re,
-                             im);
+ELV_SIMD_BODY void ReorderSplitBody(const float* sourceRe, const float* sourceIm, const std::uint64_t* bitReverse,
+                                    std::size_t m, const float* stageCos, const float* stageSin, float* re,
+                                    float* im) {
+  ReorderAndFirstThreeStages(SplitSource{sourceRe, sourceIm}, bitReverse, m, stageCos, stageSin, re, im);
 }
 
-ELV_SIMD_FUNCTION(void, ReorderMerged,
-                  (const float* inRe, const float* inIm, const float* cosT, const float* sinT,
-                   const std::uint64_t* bitReverse, std::size_t m, const float* stageCos,
-                   const float* stageSin, float* re, float* im),
-                  (inRe, inIm, cosT, sinT, bitReverse, m, stageCos, stageSin, re, im))
+ELV_SIMD_FUNCTION(void, ReorderSplit,
+                  (const float* sourceRe, const float* sourceIm, const std::uint64_t* bitReverse, std::size_t m,
+                   const float* stageCos, const float* stageSin, float* re, float* im),
+                  (sourceRe, sourceIm, bitReverse, m, stageCos, stageSin, re, im))
 
 constexpr std::size_t Log2Of(std::size_t n) {
   std::size_t bits = 0;
@@ -584,8 +597,21 @@ void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
 }
 
 void RealFft2048::ReorderAndStagesBeforeLastPair(const float* inRe, const float* inIm) {
-  ReorderMerged(inRe, inIm, mCos.data(), mSin.data(), mBitReverse.data(), kHalf, mStageCos.data(),
-                StageSin(true), mWorkRe.data(), mWorkIm.data());
+  float* mergedRe = mMergedRe.data();
+  float* mergedIm = mMergedIm.data();
+  {
+    const float pRe = inRe[0];
+    const float qRe = inRe[kHalf];
+    const float c = mCos[0];
+    const float s = -mSin[0];
+    const float l = (pRe - qRe) * 0.5f;
+    const float n = (0.0f + 0.0f) * 0.5f;
+    mergedRe[0] = (pRe + qRe) * 0.5f - (s * l + c * n);
+    mergedIm[0] = c * l - s * n + (0.0f - 0.0f) * 0.5f;
+  }
+  MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
+  ReorderSplit(mergedRe, mergedIm, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(true), mWorkRe.data(),
+               mWorkIm.data());
   // With 1024 points: the pairs of stages 8/16 and 32/64; the pair 128/256 and the single
   // last stage 512 remain.
   static_assert(kHalf == 1024, "the inverse ends in a pair of stages and a single one");

@@ -74,6 +74,9 @@ private:
   // The inverse up to its last pair of stages: the bins merged into the complex values and
   // reordered, then the stages up to half-size 64.
   void ReorderAndStagesBeforeLastPair(const float* inRe, const float* inIm);
+
+  alignas(64) std::array<float, kHalf> mMergedRe{};  // the inverse's merged bins before reordering
+  alignas(64) std::array<float, kHalf> mMergedIm{};
 };
 
 class RealFft512 : public RealFftBase<512> {
