@@ -432,53 +432,75 @@ struct SplitSource {
   }
 };
 
-template <class Source>
-inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const Source& source,
-                                                                      const std::uint64_t* bitReverse,
-                                                                      std::size_t m, const float* stageCos,
-                                                                      const float* stageSin, float* re,
-                                                                      float* im) {
+// One block of the reordering: the eight groups whose rev(8u) are r0 ... r0+7. With
+// kOddInputsZero the inputs t = 1, 3, 5, 7 (at m/2 and above) are known to be +0: their
+// stage-1 butterflies have t = w * (+0, +0) = (+0, +0) exactly (w = (1, -0) or (1, +0)),
+// so a - t and a + t are computed against a zero vector without reading or multiplying.
+template <bool kOddInputsZero, class Source>
+inline __attribute__((always_inline)) void ReorderBlock(const Source& source, const std::uint64_t* bitReverse,
+                                                        std::size_t eighth, std::size_t r0, const float* stageCos,
+                                                        const float* stageSin, float* re, float* im) {
   using V = Lanes<8>::Vec;
   constexpr std::size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const std::size_t eighth = m / 8;
   const float w1r = stageCos[1], w1i = stageSin[1];
   const float w2r[2] = {stageCos[2], stageCos[3]};
   const float w2i[2] = {stageSin[2], stageSin[3]};
   const float w4r[4] = {stageCos[4], stageCos[5], stageCos[6], stageCos[7]};
   const float w4i[4] = {stageSin[4], stageSin[5], stageSin[6], stageSin[7]};
   // The loops over the eight vectors are unrolled so that the vectors stay in registers.
-  for (std::size_t r0 = 0; r0 < eighth; r0 += 8) {
-    V xr[8], xi[8];
-    // Each half of the group (four inputs) through the stages with half-sizes 1 and 2 before
-    // the next half is read: fewer vectors live at once.
+  V xr[8], xi[8];
+  // Each half of the group (four inputs) through the stages with half-sizes 1 and 2 before
+  // the next half is read: fewer vectors live at once.
+  #pragma GCC unroll 8
+  for (std::size_t g = 0; g < 8; g += 4) {
     #pragma GCC unroll 8
-    for (std::size_t g = 0; g < 8; g += 4) {
-      #pragma GCC unroll 8
-      for (std::size_t t = g; t < g + 4; t += 2) {
-        source.Load(kRev3[t] * eighth + r0, xr[t], xi[t]);
+    for (std::size_t t = g; t < g + 4; t += 2) {
+      source.Load(kRev3[t] * eighth + r0, xr[t], xi[t]);
+      if constexpr (kOddInputsZero) {
+        const V zero = {};
+        xr[t + 1] = xr[t] - zero;
+        xi[t + 1] = xi[t] - zero;
+        xr[t] = xr[t] + zero;
+        xi[t] = xi[t] + zero;
+      } else {
         source.Load(kRev3[t + 1] * eighth + r0, xr[t + 1], xi[t + 1]);
         Transposed8::Butterfly(xr[t], xi[t], xr[t + 1], xi[t + 1], w1r, w1i);
       }
-      #pragma GCC unroll 8
-      for (std::size_t i = 0; i < 2; ++i) {
-        Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
-      }
     }
     #pragma GCC unroll 8
-    for (std::size_t i = 0; i < 4; ++i) {
-      Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
+    for (std::size_t i = 0; i < 2; ++i) {
+      Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
     }
-    // Real parts out before the imaginary parts are transposed: fewer vectors live at once.
-    Transposed8::Transpose(xr);
-    #pragma GCC unroll 8
-    for (std::size_t j = 0; j < 8; ++j) {
-      StoreLanes<8>(re + 8 * bitReverse[8 * (r0 + Source::kLaneOrder[j])], xr[j]);
-    }
-    Transposed8::Transpose(xi);
-    #pragma GCC unroll 8
-    for (std::size_t j = 0; j < 8; ++j) {
-      StoreLanes<8>(im + 8 * bitReverse[8 * (r0 + Source::kLaneOrder[j])], xi[j]);
-    }
+  }
+  #pragma GCC unroll 8
+  for (std::size_t i = 0; i < 4; ++i) {
+    Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
+  }
+  // Real parts out before the imaginary parts are transposed: fewer vectors live at once.
+  Transposed8::Transpose(xr);
+  #pragma GCC unroll 8
+  for (std::size_t j = 0; j < 8; ++j) {
+    StoreLanes<8>(re + 8 * bitReverse[8 * (r0 + Source::kLaneOrder[j])], xr[j]);
+  }
+  Transposed8::Transpose(xi);
+  #pragma GCC unroll 8
+  for (std::size_t j = 0; j < 8; ++j) {
+    StoreLanes<8>(im + 8 * bitReverse[8 * (r0 + Source::kLaneOrder[j])], xi[j]);
+  }
+}
+
+// kUpperHalfZero: the source's values from m/2 + 8 on are +0 (a real input that is +0
+// above its middle sample N/2); the first block still reads them all.
+template <bool kUpperHalfZero = false, class Source>
+inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const Source& source,
+                                                                      const std::uint64_t* bitReverse,
+                                                                      std::size_t m, const float* stageCos,
+                                                                      const float* stageSin, float* re,
+                                                                      float* im) {
+  const std::size_t eighth = m / 8;
+  ReorderBlock<false>(source, bitReverse, eighth, 0, stageCos, stageSin, re, im);
+  for (std::size_t r0 = 8; r0 < eighth; r0 += 8) {
+    ReorderBlock<kUpperHalfZero>(source, bitReverse, eighth, r0, stageCos, stageSin, re, im);
   }
 }
 
@@ -489,6 +511,17 @@ ELV_SIMD_BODY void ReorderInterleavedBody(const float* source, const std::uint64
 }
 
 ELV_SIMD_FUNCTION(void, ReorderInterleaved,
+                  (const float* source, const std::uint64_t* bitReverse, std::size_t m,
+                   const float* stageCos, const float* stageSin, float* re, float* im),
+                  (source, bitReverse, m, stageCos, stageSin, re, im))
+
+ELV_SIMD_BODY void ReorderInterleavedUpperHalfZeroBody(const float* source, const std::uint64_t* bitReverse,
+                                                       std::size_t m, const float* stageCos,
+                                                       const float* stageSin, float* re, float* im) {
+  ReorderAndFirstThreeStages<true>(InterleavedSource{source}, bitReverse, m, stageCos, stageSin, re, im);
+}
+
+ELV_SIMD_FUNCTION(void, ReorderInterleavedUpperHalfZero,
                   (const float* source, const std::uint64_t* bitReverse, std::size_t m,
                    const float* stageCos, const float* stageSin, float* re, float* im),
                   (source, bitReverse, m, stageCos, stageSin, re, im))
@@ -566,9 +599,21 @@ std::size_t RealFftBase<N>::StagesBeforeLast(const float* stageSin, std::size_t 
 template <std::size_t N>
 void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
   static_assert(kHalf % 64 == 0, "the reordering works on eight groups of eight");
-  const float* stageSin = StageSin(false);
-  ReorderInterleaved(input, mBitReverse.data(), kHalf, mStageCos.data(), stageSin, mWorkRe.data(),
+  ReorderInterleaved(input, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(false), mWorkRe.data(),
                      mWorkIm.data());
+  ForwardAfterReordering(outRe, outIm);
+}
+
+template <std::size_t N>
+void RealFftBase<N>::ForwardOfLowerHalf(const float* input, float* outRe, float* outIm) {
+  ReorderInterleavedUpperHalfZero(input, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(false),
+                                  mWorkRe.data(), mWorkIm.data());
+  ForwardAfterReordering(outRe, outIm);
+}
+
+template <std::size_t N>
+void RealFftBase<N>::ForwardAfterReordering(float* outRe, float* outIm) {
+  const float* stageSin = StageSin(false);
   // The stages from half-size 8 on; the last one is a single stage (for both sizes), done
   // together with the split except for its butterfly 0, which gives Z[0] and Z[M/2].
   const std::size_t c = StagesBeforeLast(stageSin);

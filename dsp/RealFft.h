@@ -28,12 +28,19 @@ public:
   // X[k] = sum x[n] e^(-2 pi i k n / N); bins 0 and M have an imaginary part of exactly 0.
   void Forward(const float* input, float* outRe, float* outIm);
 
+  // Forward of an input whose samples N/2+1 ... N-1 are +0, bit for bit; those samples are
+  // still read in part, so the caller passes all N with the zeros in place.
+  void ForwardOfLowerHalf(const float* input, float* outRe, float* outIm);
+
   // Complex M-point transform in place on the work array, whose contents must
   // already stand in bit-reversed order. No scaling.
   void Transform(bool inverse);
 
 protected:
   RealFftBase() { Init(); }
+
+  // Forward from the reordered input with the first three stages done.
+  void ForwardAfterReordering(float* outRe, float* outIm);
 
   // The pairs of stages from half-size 8 on, at most `pairs` of them, with the sines of the
   // direction (StageSin); returns the half-size of the first stage left (M when they reached

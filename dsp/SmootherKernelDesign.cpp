@@ -165,7 +165,7 @@ void SmootherEngine::DesignKernel() {
   mFoldedCepstrum[half] = mCepstrum[half];
   std::fill(mFoldedCepstrum.begin() + half + 1, mFoldedCepstrum.end(), 0.0f);
 
-  mFftDesign.Forward(mFoldedCepstrum.data(), mMinPhaseLogMag.data(), mMinPhasePhase.data());
+  mFftDesign.ForwardOfLowerHalf(mFoldedCepstrum.data(), mMinPhaseLogMag.data(), mMinPhasePhase.data());
 }
 
 void SmootherEngine::InstallKernel() {
