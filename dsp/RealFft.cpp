@@ -269,36 +269,31 @@ ELV_SIMD_FUNCTION(void, LastStageSplitForward,
                    const float* sinT, std::size_t m, float* outRe, float* outIm),
                   (re, im, wr, wi, cosT, sinT, m, outRe, outIm))
 
-// The inverse's merge of bins i and m-i for i = 1 ... m-1, in natural order.
+// The inverse's merge of bins i and m-i for i = 0 ... m-1, in natural order: with
+// P = X[i], Q = X[m-i], c = cos[i], s = -sin[i], l = (P.re - Q.re)/2, n = (P.im + Q.im)/2,
+// the value i is ((P.re + Q.re)/2 - (s l + c n), c l - s n + (P.im - Q.im)/2); for i = 0,
+// Q = X[m] and both imaginary parts count as 0. Blocks of eight from 0 on, so that the
+// stores are aligned.
 ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
-                  std::size_t m, float* outRe, float* outIm) {
+                                    std::size_t m, float* outRe, float* outIm) {
   using V = Lanes<8>::Vec;
-  std::size_t i = 1;
-  for (; i + 8 <= m; i += 8) {
+  for (std::size_t i = 0; i < m; i += 8) {
     const V pRe = LoadLanes<8>(inRe + i);
-    const V pIm = LoadLanes<8>(inIm + i);
+    V pIm = LoadLanes<8>(inIm + i);
     const V mirRe = LoadLanes<8>(inRe + m - i - 7);
     const V mirIm = LoadLanes<8>(inIm + m - i - 7);
     const V qRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
-    const V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+    V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+    if (i == 0) {
+      pIm[0] = 0.0f;
+      qIm[0] = 0.0f;
+    }
     const V c = LoadLanes<8>(cosT + i);
     const V s = -LoadLanes<8>(sinT + i);
     const V l = (pRe - qRe) * 0.5f;
     const V n = (pIm + qIm) * 0.5f;
     StoreLanes<8>(outRe + i, (pRe + qRe) * 0.5f - (s * l + c * n));
     StoreLanes<8>(outIm + i, c * l - s * n + (pIm - qIm) * 0.5f);
-  }
-  for (; i < m; ++i) {
-    const float pRe = inRe[i];
-    const float qRe = inRe[m - i];
-    const float pIm = inIm[i];
-    const float qIm = inIm[m - i];
-    const float c = cosT[i];
-    const float s = -sinT[i];
-    const float l = (pRe - qRe) * 0.5f;
-    const float n = (pIm + qIm) * 0.5f;
-    outRe[i] = (pRe + qRe) * 0.5f - (s * l + c * n);
-    outIm[i] = c * l - s * n + (pIm - qIm) * 0.5f;
   }
 }
 ELV_SIMD_FUNCTION(void, MergeInverse, (const float* inRe, const float* inIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
@@ -644,16 +639,6 @@ void RealFftBase<N>::ForwardAfterReordering(float* outRe, float* outIm) {
 void RealFft2048::ReorderAndStagesBeforeLastPair(const float* inRe, const float* inIm) {
   float* mergedRe = mMergedRe.data();
   float* mergedIm = mMergedIm.data();
-  {
-    const float pRe = inRe[0];
-    const float qRe = inRe[kHalf];
-    const float c = mCos[0];
-    const float s = -mSin[0];
-    const float l = (pRe - qRe) * 0.5f;
-    const float n = (0.0f + 0.0f) * 0.5f;
-    mergedRe[0] = (pRe + qRe) * 0.5f - (s * l + c * n);
-    mergedIm[0] = c * l - s * n + (0.0f - 0.0f) * 0.5f;
-  }
   MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
   ReorderSplit(mergedRe, mergedIm, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(true), mWorkRe.data(),
                mWorkIm.data());
