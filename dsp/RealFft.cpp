@@ -431,17 +431,23 @@ struct SplitSource {
 // kOddInputsZero the inputs t = 1, 3, 5, 7 (at m/2 and above) are known to be +0: their
 // stage-1 butterflies have t = w * (+0, +0) = (+0, +0) exactly (w = (1, -0) or (1, +0)),
 // so a - t and a + t are computed against a zero vector without reading or multiplying.
+struct FirstStagesTwiddles {
+  float w1r, w1i;
+  float w2r[2], w2i[2];
+  float w4r[4], w4i[4];
+};
+
 template <bool kOddInputsZero, class Source>
 inline __attribute__((always_inline)) void ReorderBlock(const Source& source, const std::uint64_t* bitReverse,
-                                                        std::size_t eighth, std::size_t r0, const float* stageCos,
-                                                        const float* stageSin, float* re, float* im) {
+                                                        std::size_t eighth, std::size_t r0,
+                                                        const FirstStagesTwiddles& w, float* re, float* im) {
   using V = Lanes<8>::Vec;
   constexpr std::size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const float w1r = stageCos[1], w1i = stageSin[1];
-  const float w2r[2] = {stageCos[2], stageCos[3]};
-  const float w2i[2] = {stageSin[2], stageSin[3]};
-  const float w4r[4] = {stageCos[4], stageCos[5], stageCos[6], stageCos[7]};
-  const float w4i[4] = {stageSin[4], stageSin[5], stageSin[6], stageSin[7]};
+  const float w1r = w.w1r, w1i = w.w1i;
+  const float* w2r = w.w2r;
+  const float* w2i = w.w2i;
+  const float* w4r = w.w4r;
+  const float* w4i = w.w4i;
   // The loops over the eight vectors are unrolled so that the vectors stay in registers.
   V xr[8], xi[8];
   // Each half of the group (four inputs) through the stages with half-sizes 1 and 2 before
@@ -493,9 +499,16 @@ inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const Sour
                                                                       const float* stageSin, float* re,
                                                                       float* im) {
   const std::size_t eighth = m / 8;
-  ReorderBlock<false>(source, bitReverse, eighth, 0, stageCos, stageSin, re, im);
-  for (std::size_t r0 = 8; r0 < eighth; r0 += 8) {
-    ReorderBlock<kUpperHalfZero>(source, bitReverse, eighth, r0, stageCos, stageSin, re, im);
+  const FirstStagesTwiddles w = {stageCos[1], stageSin[1], {stageCos[2], stageCos[3]}, {stageSin[2], stageSin[3]},
+                                 {stageCos[4], stageCos[5], stageCos[6], stageCos[7]},
+                                 {stageSin[4], stageSin[5], stageSin[6], stageSin[7]}};
+  std::size_t r0 = 0;
+  if constexpr (kUpperHalfZero) {
+    ReorderBlock<false>(source, bitReverse, eighth, 0, w, re, im);
+    r0 = 8;
+  }
+  for (; r0 < eighth; r0 += 8) {
+    ReorderBlock<kUpperHalfZero>(source, bitReverse, eighth, r0, w, re, im);
   }
 }
 
