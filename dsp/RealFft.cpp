@@ -299,20 +299,17 @@ ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const 
 ELV_SIMD_FUNCTION(void, MergeInverse, (const float* inRe, const float* inIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
                   (inRe, inIm, cosT, sinT, m, outRe, outIm))
 
-
 // The last stage (half-size m/2, one butterfly per element pair i, i + m/2) fused with the
 // scaled interleaving of the output: the same butterflies, then output[2j] = re[j] * scale
 // and output[2j+1] = im[j] * scale, without writing the stage back to the work array. With
-// kLowOnly only the butterflies i < m/4 run and only their a + t halves, which give
+// lowOnly only the butterflies i < m/4 run and only their a + t halves, which give
 // output[0 ... m/2-1].
-template <bool kLowOnly>
-inline __attribute__((always_inline)) void LastStageInterleaveScaledLanes(const float* re, const float* im,
-                                                                          const float* wr, const float* wi,
-                                                                          std::size_t m, float scale,
-                                                                          float* output) {
+ELV_SIMD_BODY void LastStageInterleaveScaledBody(const float* re, const float* im, const float* wr,
+                                                 const float* wi, std::size_t m, float scale, bool lowOnly,
+                                                 float* output) {
   using V = Lanes<8>::Vec;
   const std::size_t c = m / 2;
-  const std::size_t count = kLowOnly ? c / 2 : c;
+  const std::size_t count = lowOnly ? c / 2 : c;
   for (std::size_t i = 0; i < count; i += 8) {
     V lo[2], hi[2];
     LastStageButterflies(re, im, wr, wi, c, i, lo[0], lo[1], hi[0], hi[1]);
@@ -320,7 +317,7 @@ inline __attribute__((always_inline)) void LastStageInterleaveScaledLanes(const 
     const V loIm = lo[1] * scale;
     StoreLanes<8>(output + 2 * i, ELV_SHUFFLE2(loRe, loIm, 0, 8, 1, 9, 2, 10, 3, 11));
     StoreLanes<8>(output + 2 * i + 8, ELV_SHUFFLE2(loRe, loIm, 4, 12, 5, 13, 6, 14, 7, 15));
-    if constexpr (!kLowOnly) {
+    if (!lowOnly) {
       const V hiRe = hi[0] * scale;
       const V hiIm = hi[1] * scale;
       StoreLanes<8>(output + 2 * (c + i), ELV_SHUFFLE2(hiRe, hiIm, 0, 8, 1, 9, 2, 10, 3, 11));
@@ -328,26 +325,10 @@ inline __attribute__((always_inline)) void LastStageInterleaveScaledLanes(const 
     }
   }
 }
-
-ELV_SIMD_BODY void LastStageInterleaveScaledBody(const float* re, const float* im, const float* wr,
-                                                 const float* wi, std::size_t m, float scale,
-                                                 float* output) {
-  LastStageInterleaveScaledLanes<false>(re, im, wr, wi, m, scale, output);
-}
 ELV_SIMD_FUNCTION(void, LastStageInterleaveScaled,
                   (const float* re, const float* im, const float* wr, const float* wi, std::size_t m,
-                   float scale, float* output),
-                  (re, im, wr, wi, m, scale, output))
-
-ELV_SIMD_BODY void LastStageInterleaveScaledLowBody(const float* re, const float* im, const float* wr,
-                                                    const float* wi, std::size_t m, float scale,
-                                                    float* output) {
-  LastStageInterleaveScaledLanes<true>(re, im, wr, wi, m, scale, output);
-}
-ELV_SIMD_FUNCTION(void, LastStageInterleaveScaledLow,
-                  (const float* re, const float* im, const float* wr, const float* wi, std::size_t m,
-                   float scale, float* output),
-                  (re, im, wr, wi, m, scale, output))
+                   float scale, bool lowOnly, float* output),
+                  (re, im, wr, wi, m, scale, lowOnly, output))
 
 // The bit-reversal reordering fused with the first three stages. The work
 // array's groups of eight (g = 8u ... 8u+7) are the butterfly groups of those
@@ -649,35 +630,36 @@ void RealFftBase<N>::ForwardAfterReordering(float* outRe, float* outIm) {
   }
 }
 
-void RealFft2048::ReorderAndStagesBeforeLastPair(const float* inRe, const float* inIm) {
+void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
+  InverseOf(inRe, inIm, false, output);
+}
+
+void RealFft2048::InverseFirstQuarter(const float* inRe, const float* inIm, float* output) {
+  InverseOf(inRe, inIm, true, output);
+}
+
+void RealFft2048::InverseOf(const float* inRe, const float* inIm, bool firstQuarter, float* output) {
+  // The bins merged in natural order first, then reordered into the transform.
   float* mergedRe = mMergedRe.data();
   float* mergedIm = mMergedIm.data();
   MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
   ReorderSplit(mergedRe, mergedIm, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(true), mWorkRe.data(),
                mWorkIm.data());
-  // With 1024 points: the pairs of stages 8/16 and 32/64; the pair 128/256 and the single
-  // last stage 512 remain.
-  static_assert(kHalf == 1024, "the inverse ends in a pair of stages and a single one");
-  StagesBeforeLast(StageSin(true), 2);
-}
-
-void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
-  ReorderAndStagesBeforeLastPair(inRe, inIm);
-  const float* stageSin = StageSin(true);
-  ButterflyStagePair(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, kHalf / 8);
-  LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + kHalf / 2,
-                            stageSin + kHalf / 2, kHalf, 1.0f / static_cast<float>(kHalf), output);
-}
-
-void RealFft2048::InverseFirstQuarter(const float* inRe, const float* inIm, float* output) {
-  ReorderAndStagesBeforeLastPair(inRe, inIm);
+  // With 1024 points: the pairs of stages 8/16, 32/64 and 128/256, then the single last
+  // stage 512 together with the scaled interleaving of the output. For the first quarter:
   // output[0 ... 511] are the work array's elements 0 ... 255 after the last stage, that is
   // the a + t halves of its butterflies 0 ... 255, whose inputs are the a + t halves of the
   // stage before.
+  static_assert(kHalf == 1024, "the inverse ends in a pair of stages and a single one");
   const float* stageSin = StageSin(true);
-  ButterflyStagePairLow(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, kHalf / 8);
-  LastStageInterleaveScaledLow(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + kHalf / 2,
-                               stageSin + kHalf / 2, kHalf, 1.0f / static_cast<float>(kHalf), output);
+  StagesBeforeLast(stageSin, 2);
+  if (firstQuarter) {
+    ButterflyStagePairLow(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, kHalf / 8);
+  } else {
+    ButterflyStagePair(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, kHalf / 8);
+  }
+  LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + kHalf / 2,
+                            stageSin + kHalf / 2, kHalf, 1.0f / static_cast<float>(kHalf), firstQuarter, output);
 }
 
 template class RealFftBase<2048>;

@@ -78,9 +78,8 @@ public:
   void InverseFirstQuarter(const float* inRe, const float* inIm, float* output);
 
 private:
-  // The inverse up to its last pair of stages: the bins merged into the complex values and
-  // reordered, then the stages up to half-size 64.
-  void ReorderAndStagesBeforeLastPair(const float* inRe, const float* inIm);
+  // Inverse, or with firstQuarter only its first 512 samples.
+  void InverseOf(const float* inRe, const float* inIm, bool firstQuarter, float* output);
 
   alignas(64) std::array<float, kHalf> mMergedRe{};  // the inverse's merged bins before reordering
   alignas(64) std::array<float, kHalf> mMergedIm{};
