@@ -12,7 +12,7 @@ namespace {
 // butterflies of a stage are independent, so eight run side by side, each with
 // exactly the operations of the scalar butterfly.
 ELV_SIMD_BODY void ButterflyStageWideBody(float* re, float* im, const float* wr, const float* wi, std::size_t m,
-                        std::size_t c, float s) {
+                        std::size_t c) {
   using V = Lanes<8>::Vec;
   for (std::size_t g = 0; g < m; g += 2 * c) {
     float* aRe = re + g;
@@ -21,7 +21,7 @@ ELV_SIMD_BODY void ButterflyStageWideBody(float* re, float* im, const float* wr,
     float* bIm = im + g + c;
     for (std::size_t i = 0; i < c; i += 8) {
       const V wRe = LoadLanes<8>(wr + i);
-      const V wIm = s * LoadLanes<8>(wi + i);
+      const V wIm = LoadLanes<8>(wi + i);
       const V xRe = LoadLanes<8>(bRe + i);
       const V xIm = LoadLanes<8>(bIm + i);
       const V tRe = wRe * xRe - wIm * xIm;
@@ -35,19 +35,23 @@ ELV_SIMD_BODY void ButterflyStageWideBody(float* re, float* im, const float* wr,
     }
   }
 }
-ELV_SIMD_FUNCTION(void, ButterflyStageWide, (float* re, float* im, const float* wr, const float* wi, std::size_t m, std::size_t c, float s),
-                  (re, im, wr, wi, m, c, s))
+ELV_SIMD_FUNCTION(void, ButterflyStageWide, (float* re, float* im, const float* wr, const float* wi, std::size_t m, std::size_t c),
+                  (re, im, wr, wi, m, c))
 
 // Two consecutive stages (half-sizes c and 2c) in one pass: the four elements
 // g+i, g+i+c, g+i+2c, g+i+3c pass through the stage-c butterflies, then the
-// stage-2c ones, exactly as in two separate passes.
-ELV_SIMD_BODY void ButterflyStagePairBody(float* re, float* im, const float* stageCos, const float* stageSin,
-                        std::size_t m, std::size_t c, float s) {
+// stage-2c ones, exactly as in two separate passes. With kLowOnly the stage-2c
+// butterflies write only their a + t halves (elements g+i and g+i+c), for a
+// transform whose later stages need nothing else.
+template <bool kLowOnly>
+inline __attribute__((always_inline)) void ButterflyStagePairLanes(float* re, float* im, const float* stageCos,
+                                                                   const float* stageSin, std::size_t m,
+                                                                   std::size_t c) {
   using V = Lanes<8>::Vec;
-  const float* w1r = stageCos + (c - 1);
-  const float* w1i = stageSin + (c - 1);
-  const float* w2r = stageCos + (2 * c - 1);
-  const float* w2i = stageSin + (2 * c - 1);
+  const float* w1r = stageCos + c;
+  const float* w1i = stageSin + c;
+  const float* w2r = stageCos + 2 * c;
+  const float* w2i = stageSin + 2 * c;
   for (std::size_t g = 0; g < m; g += 4 * c) {
     for (std::size_t i = 0; i < c; i += 8) {
       float* p0r = re + g + i;
@@ -58,7 +62,7 @@ ELV_SIMD_BODY void ButterflyStagePairBody(float* re, float* im, const float* sta
       V x3r = LoadLanes<8>(p0r + 3 * c), x3i = LoadLanes<8>(p0i + 3 * c);
       {
         const V wr = LoadLanes<8>(w1r + i);
-        const V wi = s * LoadLanes<8>(w1i + i);
+        const V wi = LoadLanes<8>(w1i + i);
         V tr = wr * x1r - wi * x1i;
         V ti = wr * x1i + wi * x1r;
         x1r = x0r - tr;
@@ -74,29 +78,45 @@ ELV_SIMD_BODY void ButterflyStagePairBody(float* re, float* im, const float* sta
       }
       {
         const V wr = LoadLanes<8>(w2r + i);
-        const V wi = s * LoadLanes<8>(w2i + i);
+        const V wi = LoadLanes<8>(w2i + i);
         const V tr = wr * x2r - wi * x2i;
         const V ti = wr * x2i + wi * x2r;
-        StoreLanes<8>(p0r + 2 * c, x0r - tr);
-        StoreLanes<8>(p0i + 2 * c, x0i - ti);
+        if constexpr (!kLowOnly) {
+          StoreLanes<8>(p0r + 2 * c, x0r - tr);
+          StoreLanes<8>(p0i + 2 * c, x0i - ti);
+        }
         StoreLanes<8>(p0r, x0r + tr);
         StoreLanes<8>(p0i, x0i + ti);
       }
       {
         const V wr = LoadLanes<8>(w2r + c + i);
-        const V wi = s * LoadLanes<8>(w2i + c + i);
+        const V wi = LoadLanes<8>(w2i + c + i);
         const V tr = wr * x3r - wi * x3i;
         const V ti = wr * x3i + wi * x3r;
-        StoreLanes<8>(p0r + 3 * c, x1r - tr);
-        StoreLanes<8>(p0i + 3 * c, x1i - ti);
+        if constexpr (!kLowOnly) {
+          StoreLanes<8>(p0r + 3 * c, x1r - tr);
+          StoreLanes<8>(p0i + 3 * c, x1i - ti);
+        }
         StoreLanes<8>(p0r + c, x1r + tr);
         StoreLanes<8>(p0i + c, x1i + ti);
       }
     }
   }
 }
-ELV_SIMD_FUNCTION(void, ButterflyStagePair, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m, std::size_t c, float s),
-                  (re, im, stageCos, stageSin, m, c, s))
+
+ELV_SIMD_BODY void ButterflyStagePairBody(float* re, float* im, const float* stageCos, const float* stageSin,
+                                          std::size_t m, std::size_t c) {
+  ButterflyStagePairLanes<false>(re, im, stageCos, stageSin, m, c);
+}
+ELV_SIMD_FUNCTION(void, ButterflyStagePair, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m, std::size_t c),
+                  (re, im, stageCos, stageSin, m, c))
+
+ELV_SIMD_BODY void ButterflyStagePairLowBody(float* re, float* im, const float* stageCos, const float* stageSin,
+                                             std::size_t m, std::size_t c) {
+  ButterflyStagePairLanes<true>(re, im, stageCos, stageSin, m, c);
+}
+ELV_SIMD_FUNCTION(void, ButterflyStagePairLow, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m, std::size_t c),
+                  (re, im, stageCos, stageSin, m, c))
 
 // The three stages with half-sizes 1, 2 and 4 on blocks of 16 elements, kept in
 // registers: each butterfly gathers its a and b lanes by a permutation, then does
@@ -116,24 +136,24 @@ struct NarrowStage {
 };
 
 ELV_SIMD_BODY void FirstThreeStagesBody(float* re, float* im, const float* stageCos, const float* stageSin,
-                      std::size_t m, float s) {
+                      std::size_t m) {
   using V = Lanes<8>::Vec;
-  // Stage c uses the twiddles at stageCos[c - 1 ...]; lanes repeat them per group.
-  const float c1 = stageCos[0];
-  const float s1 = s * stageSin[0];
+  // Stage c uses the twiddles at stageCos[c ...]; lanes repeat them per group.
+  const float c1 = stageCos[1];
+  const float s1 = stageSin[1];
   const V w1Re = {c1, c1, c1, c1, c1, c1, c1, c1};
   const V w1Im = {s1, s1, s1, s1, s1, s1, s1, s1};
-  const V w2Re = {stageCos[1], stageCos[2], stageCos[1], stageCos[2],
-                  stageCos[1], stageCos[2], stageCos[1], stageCos[2]};
-  const float s21 = s * stageSin[1];
-  const float s22 = s * stageSin[2];
+  const V w2Re = {stageCos[2], stageCos[3], stageCos[2], stageCos[3],
+                  stageCos[2], stageCos[3], stageCos[2], stageCos[3]};
+  const float s21 = stageSin[2];
+  const float s22 = stageSin[3];
   const V w2Im = {s21, s22, s21, s22, s21, s22, s21, s22};
-  const V w4Re = {stageCos[3], stageCos[4], stageCos[5], stageCos[6],
-                  stageCos[3], stageCos[4], stageCos[5], stageCos[6]};
-  const float s41 = s * stageSin[3];
-  const float s42 = s * stageSin[4];
-  const float s43 = s * stageSin[5];
-  const float s44 = s * stageSin[6];
+  const V w4Re = {stageCos[4], stageCos[5], stageCos[6], stageCos[7],
+                  stageCos[4], stageCos[5], stageCos[6], stageCos[7]};
+  const float s41 = stageSin[4];
+  const float s42 = stageSin[5];
+  const float s43 = stageSin[6];
+  const float s44 = stageSin[7];
   const V w4Im = {s41, s42, s43, s44, s41, s42, s43, s44};
   for (std::size_t b = 0; b < m; b += 16) {
     V x0 = LoadLanes<8>(re + b);
@@ -170,18 +190,18 @@ ELV_SIMD_BODY void FirstThreeStagesBody(float* re, float* im, const float* stage
     StoreLanes<8>(im + b + 8, ELV_SHUFFLE2(pIm, qIm, 4, 5, 6, 7, 12, 13, 14, 15));
   }
 }
-ELV_SIMD_FUNCTION(void, FirstThreeStages, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m, float s),
-                  (re, im, stageCos, stageSin, m, s))
+ELV_SIMD_FUNCTION(void, FirstThreeStages, (float* re, float* im, const float* stageCos, const float* stageSin, std::size_t m),
+                  (re, im, stageCos, stageSin, m))
 
 // Eight butterflies i = p ... p+7 of the last stage (half-size c, twiddle step 1): a = work[i],
 // b = work[i + c], t = w b; lo = a + t (element i), hi = a - t (element i + c).
 inline __attribute__((always_inline)) void LastStageButterflies(const float* re, const float* im, const float* wr,
-                                                                const float* wi, std::size_t c, std::size_t p, float s,
+                                                                const float* wi, std::size_t c, std::size_t p,
                                                                 Lanes<8>::Vec& loRe, Lanes<8>::Vec& loIm,
                                                                 Lanes<8>::Vec& hiRe, Lanes<8>::Vec& hiIm) {
   using V = Lanes<8>::Vec;
   const V wRe = LoadLanes<8>(wr + p);
-  const V wIm = s * LoadLanes<8>(wi + p);
+  const V wIm = LoadLanes<8>(wi + p);
   const V xRe = LoadLanes<8>(re + c + p);
   const V xIm = LoadLanes<8>(im + c + p);
   const V tRe = wRe * xRe - wIm * xIm;
@@ -210,7 +230,7 @@ struct SplitLanes {
   static inline __attribute__((always_inline)) void Butterflies(const float* re, const float* im, const float* wr,
                                                                 const float* wi, std::size_t c, std::size_t p, V& loRe,
                                                                 V& loIm, V& hiRe, V& hiIm) {
-    LastStageButterflies(re, im, wr, wi, c, p, 1.0f, loRe, loIm, hiRe, hiIm);
+    LastStageButterflies(re, im, wr, wi, c, p, loRe, loIm, hiRe, hiIm);
   }
 
   static inline __attribute__((always_inline)) void Split(const V& aRe, const V& aIm, const V& bRe, const V& bIm, const float* cosT,
@@ -249,18 +269,25 @@ ELV_SIMD_FUNCTION(void, LastStageSplitForward,
                    const float* sinT, std::size_t m, float* outRe, float* outIm),
                   (re, im, wr, wi, cosT, sinT, m, outRe, outIm))
 
-// The inverse's merge of bins i and m-i for i = 1 ... m-1, in natural order.
+// The inverse's merge of bins i and m-i for i = 0 ... m-1, in natural order: with
+// P = X[i], Q = X[m-i], c = cos[i], s = -sin[i], l = (P.re - Q.re)/2, n = (P.im + Q.im)/2,
+// the value i is ((P.re + Q.re)/2 - (s l + c n), c l - s n + (P.im - Q.im)/2); for i = 0,
+// Q = X[m] and both imaginary parts count as 0. Blocks of eight from 0 on, so that the
+// stores are aligned.
 ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
-                  std::size_t m, float* outRe, float* outIm) {
+                                    std::size_t m, float* outRe, float* outIm) {
   using V = Lanes<8>::Vec;
-  std::size_t i = 1;
-  for (; i + 8 <= m; i += 8) {
+  for (std::size_t i = 0; i < m; i += 8) {
     const V pRe = LoadLanes<8>(inRe + i);
-    const V pIm = LoadLanes<8>(inIm + i);
+    V pIm = LoadLanes<8>(inIm + i);
     const V mirRe = LoadLanes<8>(inRe + m - i - 7);
     const V mirIm = LoadLanes<8>(inIm + m - i - 7);
     const V qRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
-    const V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+    V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+    if (i == 0) {
+      pIm[0] = 0.0f;
+      qIm[0] = 0.0f;
+    }
     const V c = LoadLanes<8>(cosT + i);
     const V s = -LoadLanes<8>(sinT + i);
     const V l = (pRe - qRe) * 0.5f;
@@ -268,47 +295,40 @@ ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const 
     StoreLanes<8>(outRe + i, (pRe + qRe) * 0.5f - (s * l + c * n));
     StoreLanes<8>(outIm + i, c * l - s * n + (pIm - qIm) * 0.5f);
   }
-  for (; i < m; ++i) {
-    const float pRe = inRe[i];
-    const float qRe = inRe[m - i];
-    const float pIm = inIm[i];
-    const float qIm = inIm[m - i];
-    const float c = cosT[i];
-    const float s = -sinT[i];
-    const float l = (pRe - qRe) * 0.5f;
-    const float n = (pIm + qIm) * 0.5f;
-    outRe[i] = (pRe + qRe) * 0.5f - (s * l + c * n);
-    outIm[i] = c * l - s * n + (pIm - qIm) * 0.5f;
-  }
 }
 ELV_SIMD_FUNCTION(void, MergeInverse, (const float* inRe, const float* inIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
                   (inRe, inIm, cosT, sinT, m, outRe, outIm))
 
 // The last stage (half-size m/2, one butterfly per element pair i, i + m/2) fused with the
 // scaled interleaving of the output: the same butterflies, then output[2j] = re[j] * scale
-// and output[2j+1] = im[j] * scale, without writing the stage back to the work array.
+// and output[2j+1] = im[j] * scale, without writing the stage back to the work array. With
+// lowOnly only the butterflies i < m/4 run and only their a + t halves, which give
+// output[0 ... m/2-1].
 ELV_SIMD_BODY void LastStageInterleaveScaledBody(const float* re, const float* im, const float* wr,
-                                                 const float* wi, std::size_t m, float s, float scale,
+                                                 const float* wi, std::size_t m, float scale, bool lowOnly,
                                                  float* output) {
   using V = Lanes<8>::Vec;
   const std::size_t c = m / 2;
-  for (std::size_t i = 0; i < c; i += 8) {
+  const std::size_t count = lowOnly ? c / 2 : c;
+  for (std::size_t i = 0; i < count; i += 8) {
     V lo[2], hi[2];
-    LastStageButterflies(re, im, wr, wi, c, i, s, lo[0], lo[1], hi[0], hi[1]);
+    LastStageButterflies(re, im, wr, wi, c, i, lo[0], lo[1], hi[0], hi[1]);
     const V loRe = lo[0] * scale;
     const V loIm = lo[1] * scale;
-    const V hiRe = hi[0] * scale;
-    const V hiIm = hi[1] * scale;
     StoreLanes<8>(output + 2 * i, ELV_SHUFFLE2(loRe, loIm, 0, 8, 1, 9, 2, 10, 3, 11));
     StoreLanes<8>(output + 2 * i + 8, ELV_SHUFFLE2(loRe, loIm, 4, 12, 5, 13, 6, 14, 7, 15));
-    StoreLanes<8>(output + 2 * (c + i), ELV_SHUFFLE2(hiRe, hiIm, 0, 8, 1, 9, 2, 10, 3, 11));
-    StoreLanes<8>(output + 2 * (c + i) + 8, ELV_SHUFFLE2(hiRe, hiIm, 4, 12, 5, 13, 6, 14, 7, 15));
+    if (!lowOnly) {
+      const V hiRe = hi[0] * scale;
+      const V hiIm = hi[1] * scale;
+      StoreLanes<8>(output + 2 * (c + i), ELV_SHUFFLE2(hiRe, hiIm, 0, 8, 1, 9, 2, 10, 3, 11));
+      StoreLanes<8>(output + 2 * (c + i) + 8, ELV_SHUFFLE2(hiRe, hiIm, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
   }
 }
 ELV_SIMD_FUNCTION(void, LastStageInterleaveScaled,
                   (const float* re, const float* im, const float* wr, const float* wi, std::size_t m,
-                   float s, float scale, float* output),
-                  (re, im, wr, wi, m, s, scale, output))
+                   float scale, bool lowOnly, float* output),
+                  (re, im, wr, wi, m, scale, lowOnly, output))
 
 // The bit-reversal reordering fused with the first three stages. The work
 // array's groups of eight (g = 8u ... 8u+7) are the butterfly groups of those
@@ -357,87 +377,154 @@ struct Transposed8 {
   }
 };
 
-// interleaved: source holds complex values as (re, im) float pairs (the real
-// input of Forward); otherwise sourceRe and sourceIm are separate arrays.
-template <bool kInterleaved>
-inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const float* sourceRe, const float* sourceIm,
-                                              const std::uint64_t* bitReverse, std::size_t m,
-                                              const float* stageCos, const float* stageSin,
-                                              float s, float* re, float* im) {
+// The sources that the reordering reads eight consecutive complex values at from: each
+// gives them as real and imaginary vectors, in the lane order kLaneOrder (lane j holds
+// value kLaneOrder[j]), which the reordering undoes when it stores the groups.
+
+// The real input of Forward: complex values as (re, im) float pairs. One in-lane shuffle
+// per vector leaves the values in the order 0 1 4 5 2 3 6 7.
+struct InterleavedSource {
+  static constexpr std::size_t kLaneOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+  const float* x;
+
+  inline __attribute__((always_inline)) void Load(std::size_t at, Lanes<8>::Vec& vr, Lanes<8>::Vec& vi) const {
+    using V = Lanes<8>::Vec;
+    const V lo = LoadLanes<8>(x + 2 * at);
+    const V hi = LoadLanes<8>(x + 2 * at + 8);
+    vr = ELV_SHUFFLE2(lo, hi, 0, 2, 8, 10, 4, 6, 12, 14);
+    vi = ELV_SHUFFLE2(lo, hi, 1, 3, 9, 11, 5, 7, 13, 15);
+  }
+};
+
+// Complex values held as separate real and imaginary arrays.
+struct SplitSource {
+  static constexpr std::size_t kLaneOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+  const float* re;
+  const float* im;
+
+  inline __attribute__((always_inline)) void Load(std::size_t at, Lanes<8>::Vec& vr, Lanes<8>::Vec& vi) const {
+    vr = LoadLanes<8>(re + at);
+    vi = LoadLanes<8>(im + at);
+  }
+};
+
+// One block of the reordering: the eight groups whose rev(8u) are r0 ... r0+7. With
+// kOddInputsZero the inputs t = 1, 3, 5, 7 (at m/2 and above) are known to be +0: their
+// stage-1 butterflies have t = w * (+0, +0) = (+0, +0) exactly (w = (1, -0) or (1, +0)),
+// so a - t and a + t are computed against a zero vector without reading or multiplying.
+struct FirstStagesTwiddles {
+  float w1r, w1i;
+  float w2r[2], w2i[2];
+  float w4r[4], w4i[4];
+};
+
+template <bool kOddInputsZero, class Source>
+inline __attribute__((always_inline)) void ReorderBlock(const Source& source, const std::uint64_t* bitReverse,
+                                                        std::size_t eighth, std::size_t r0,
+                                                        const FirstStagesTwiddles& w, float* re, float* im) {
   using V = Lanes<8>::Vec;
   constexpr std::size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const std::size_t eighth = m / 8;
-  const float w1r = stageCos[0], w1i = s * stageSin[0];
-  const float w2r[2] = {stageCos[1], stageCos[2]};
-  const float w2i[2] = {s * stageSin[1], s * stageSin[2]};
-  const float w4r[4] = {stageCos[3], stageCos[4], stageCos[5], stageCos[6]};
-  const float w4i[4] = {s * stageSin[3], s * stageSin[4], s * stageSin[5], s * stageSin[6]};
+  const float w1r = w.w1r, w1i = w.w1i;
+  const float* w2r = w.w2r;
+  const float* w2i = w.w2i;
+  const float* w4r = w.w4r;
+  const float* w4i = w.w4i;
   // The loops over the eight vectors are unrolled so that the vectors stay in registers.
-  for (std::size_t r0 = 0; r0 < eighth; r0 += 8) {
-    V xr[8], xi[8];
+  V xr[8], xi[8];
+  // Each half of the group (four inputs) through the stages with half-sizes 1 and 2 before
+  // the next half is read: fewer vectors live at once.
+  #pragma GCC unroll 8
+  for (std::size_t g = 0; g < 8; g += 4) {
     #pragma GCC unroll 8
-    for (std::size_t t = 0; t < 8; ++t) {
-      const std::size_t at = kRev3[t] * eighth + r0;
-      if constexpr (kInterleaved) {
-        const V lo = LoadLanes<8>(sourceRe + 2 * at);
-        const V hi = LoadLanes<8>(sourceRe + 2 * at + 8);
-        xr[t] = ELV_SHUFFLE2(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
-        xi[t] = ELV_SHUFFLE2(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+    for (std::size_t t = g; t < g + 4; t += 2) {
+      source.Load(kRev3[t] * eighth + r0, xr[t], xi[t]);
+      if constexpr (kOddInputsZero) {
+        const V zero = {};
+        xr[t + 1] = xr[t] - zero;
+        xi[t + 1] = xi[t] - zero;
+        xr[t] = xr[t] + zero;
+        xi[t] = xi[t] + zero;
       } else {
-        xr[t] = LoadLanes<8>(sourceRe + at);
-        xi[t] = LoadLanes<8>(sourceIm + at);
+        source.Load(kRev3[t + 1] * eighth + r0, xr[t + 1], xi[t + 1]);
+        Transposed8::Butterfly(xr[t], xi[t], xr[t + 1], xi[t + 1], w1r, w1i);
       }
     }
     #pragma GCC unroll 8
-    for (std::size_t t = 0; t < 8; t += 2) {
-      Transposed8::Butterfly(xr[t], xi[t], xr[t + 1], xi[t + 1], w1r, w1i);
+    for (std::size_t i = 0; i < 2; ++i) {
+      Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
     }
-    #pragma GCC unroll 8
-    for (std::size_t g = 0; g < 8; g += 4) {
-      #pragma GCC unroll 8
-      for (std::size_t i = 0; i < 2; ++i) {
-        Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
-      }
-    }
-    #pragma GCC unroll 8
-    for (std::size_t i = 0; i < 4; ++i) {
-      Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
-    }
-    Transposed8::Transpose(xr);
-    Transposed8::Transpose(xi);
-    #pragma GCC unroll 8
-    for (std::size_t j = 0; j < 8; ++j) {
-      const std::size_t group = static_cast<std::size_t>(bitReverse[8 * (r0 + j)]);
-      StoreLanes<8>(re + 8 * group, xr[j]);
-      StoreLanes<8>(im + 8 * group, xi[j]);
-    }
+  }
+  #pragma GCC unroll 8
+  for (std::size_t i = 0; i < 4; ++i) {
+    Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
+  }
+  // Real parts out before the imaginary parts are transposed: fewer vectors live at once.
+  Transposed8::Transpose(xr);
+  #pragma GCC unroll 8
+  for (std::size_t j = 0; j < 8; ++j) {
+    StoreLanes<8>(re + 8 * bitReverse[8 * (r0 + Source::kLaneOrder[j])], xr[j]);
+  }
+  Transposed8::Transpose(xi);
+  #pragma GCC unroll 8
+  for (std::size_t j = 0; j < 8; ++j) {
+    StoreLanes<8>(im + 8 * bitReverse[8 * (r0 + Source::kLaneOrder[j])], xi[j]);
+  }
+}
+
+// kUpperHalfZero: the source's values from m/2 + 8 on are +0 (a real input that is +0
+// above its middle sample N/2); the first block still reads them all.
+template <bool kUpperHalfZero = false, class Source>
+inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const Source& source,
+                                                                      const std::uint64_t* bitReverse,
+                                                                      std::size_t m, const float* stageCos,
+                                                                      const float* stageSin, float* re,
+                                                                      float* im) {
+  const std::size_t eighth = m / 8;
+  const FirstStagesTwiddles w = {stageCos[1], stageSin[1], {stageCos[2], stageCos[3]}, {stageSin[2], stageSin[3]},
+                                 {stageCos[4], stageCos[5], stageCos[6], stageCos[7]},
+                                 {stageSin[4], stageSin[5], stageSin[6], stageSin[7]}};
+  std::size_t r0 = 0;
+  if constexpr (kUpperHalfZero) {
+    ReorderBlock<false>(source, bitReverse, eighth, 0, w, re, im);
+    r0 = 8;
+  }
+  for (; r0 < eighth; r0 += 8) {
+    ReorderBlock<kUpperHalfZero>(source, bitReverse, eighth, r0, w, re, im);
   }
 }
 
 ELV_SIMD_BODY void ReorderInterleavedBody(const float* source, const std::uint64_t* bitReverse,
                                           std::size_t m, const float* stageCos,
-                                          const float* stageSin, float s, float* re, float* im) {
-  ReorderAndFirstThreeStages<true>(source, nullptr, bitReverse, m, stageCos, stageSin, s, re, im);
+                                          const float* stageSin, float* re, float* im) {
+  ReorderAndFirstThreeStages(InterleavedSource{source}, bitReverse, m, stageCos, stageSin, re, im);
 }
 
 ELV_SIMD_FUNCTION(void, ReorderInterleaved,
                   (const float* source, const std::uint64_t* bitReverse, std::size_t m,
-                   const float* stageCos, const float* stageSin, float s, float* re, float* im),
-                  (source, bitReverse, m, stageCos, stageSin, s, re, im))
+                   const float* stageCos, const float* stageSin, float* re, float* im),
+                  (source, bitReverse, m, stageCos, stageSin, re, im))
 
-ELV_SIMD_BODY void ReorderSplitBody(const float* sourceRe, const float* sourceIm,
-                                    const std::uint64_t* bitReverse, std::size_t m,
-                                    const float* stageCos, const float* stageSin, float s,
-                                    float* re, float* im) {
-  ReorderAndFirstThreeStages<false>(sourceRe, sourceIm, bitReverse, m, stageCos, stageSin, s, re,
-                                    im);
+ELV_SIMD_BODY void ReorderInterleavedUpperHalfZeroBody(const float* source, const std::uint64_t* bitReverse,
+                                                       std::size_t m, const float* stageCos,
+                                                       const float* stageSin, float* re, float* im) {
+  ReorderAndFirstThreeStages<true>(InterleavedSource{source}, bitReverse, m, stageCos, stageSin, re, im);
+}
+
+ELV_SIMD_FUNCTION(void, ReorderInterleavedUpperHalfZero,
+                  (const float* source, const std::uint64_t* bitReverse, std::size_t m,
+                   const float* stageCos, const float* stageSin, float* re, float* im),
+                  (source, bitReverse, m, stageCos, stageSin, re, im))
+
+ELV_SIMD_BODY void ReorderSplitBody(const float* sourceRe, const float* sourceIm, const std::uint64_t* bitReverse,
+                                    std::size_t m, const float* stageCos, const float* stageSin, float* re,
+                                    float* im) {
+  ReorderAndFirstThreeStages(SplitSource{sourceRe, sourceIm}, bitReverse, m, stageCos, stageSin, re, im);
 }
 
 ELV_SIMD_FUNCTION(void, ReorderSplit,
-                  (const float* sourceRe, const float* sourceIm, const std::uint64_t* bitReverse,
-                   std::size_t m, const float* stageCos, const float* stageSin, float s, float* re,
-                   float* im),
-                  (sourceRe, sourceIm, bitReverse, m, stageCos, stageSin, s, re, im))
+                  (const float* sourceRe, const float* sourceIm, const std::uint64_t* bitReverse, std::size_t m,
+                   const float* stageCos, const float* stageSin, float* re, float* im),
+                  (sourceRe, sourceIm, bitReverse, m, stageCos, stageSin, re, im))
 
 constexpr std::size_t Log2Of(std::size_t n) {
   std::size_t bits = 0;
@@ -469,8 +556,9 @@ void RealFftBase<N>::Init() {
   for (std::size_t c = 1; c < kHalf; c *= 2) {
     const std::size_t d = kHalf / (2 * c);
     for (std::size_t i = 0; i < c; ++i) {
-      mStageCos[c - 1 + i] = mCos[2 * d * i];
-      mStageSin[c - 1 + i] = mSin[2 * d * i];
+      mStageCos[c + i] = mCos[2 * d * i];
+      mStageSin[c + i] = mSin[2 * d * i];
+      mStageSinInverse[c + i] = -mSin[2 * d * i];
     }
   }
   mWorkRe.fill(0.0f);
@@ -480,25 +568,19 @@ void RealFftBase<N>::Init() {
 template <std::size_t N>
 void RealFftBase<N>::Transform(bool inverse) {
   static_assert(kHalf % 16 == 0, "the first three stages work on blocks of 16");
-  const float s = inverse ? -1.0f : 1.0f;
-  FirstThreeStages(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), mStageSin.data(), kHalf, s);
-  LaterStages(s);
-}
-
-template <std::size_t N>
-void RealFftBase<N>::LaterStages(float s) {
-  const std::size_t c = StagesBeforeLast(s);
+  const float* stageSin = StageSin(inverse);
+  FirstThreeStages(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf);
+  const std::size_t c = StagesBeforeLast(stageSin);
   if (c < kHalf) {
-    ButterflyStageWide(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + (c - 1),
-                       mStageSin.data() + (c - 1), kHalf, c, s);
+    ButterflyStageWide(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + c, stageSin + c, kHalf, c);
   }
 }
 
 template <std::size_t N>
-std::size_t RealFftBase<N>::StagesBeforeLast(float s) {
+std::size_t RealFftBase<N>::StagesBeforeLast(const float* stageSin, std::size_t pairs) {
   std::size_t c = 8;
-  for (; 2 * c < kHalf; c *= 4) {
-    ButterflyStagePair(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), mStageSin.data(), kHalf, c, s);
+  for (std::size_t done = 0; 2 * c < kHalf && done < pairs; c *= 4, ++done) {
+    ButterflyStagePair(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, c);
   }
   return c;
 }
@@ -506,20 +588,33 @@ std::size_t RealFftBase<N>::StagesBeforeLast(float s) {
 template <std::size_t N>
 void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
   static_assert(kHalf % 64 == 0, "the reordering works on eight groups of eight");
-  ReorderInterleaved(input, mBitReverse.data(), kHalf, mStageCos.data(),
-                                   mStageSin.data(), 1.0f, mWorkRe.data(), mWorkIm.data());
+  ReorderInterleaved(input, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(false), mWorkRe.data(),
+                     mWorkIm.data());
+  ForwardAfterReordering(outRe, outIm);
+}
+
+template <std::size_t N>
+void RealFftBase<N>::ForwardOfLowerHalf(const float* input, float* outRe, float* outIm) {
+  ReorderInterleavedUpperHalfZero(input, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(false),
+                                  mWorkRe.data(), mWorkIm.data());
+  ForwardAfterReordering(outRe, outIm);
+}
+
+template <std::size_t N>
+void RealFftBase<N>::ForwardAfterReordering(float* outRe, float* outIm) {
+  const float* stageSin = StageSin(false);
   // The stages from half-size 8 on; the last one is a single stage (for both sizes), done
   // together with the split except for its butterfly 0, which gives Z[0] and Z[M/2].
-  const std::size_t c = StagesBeforeLast(1.0f);
+  const std::size_t c = StagesBeforeLast(stageSin);
   static_assert(kHalf == 1024 || kHalf == 256, "the last stage of the forward transform is a single one");
-  const float* wr = mStageCos.data() + (c - 1);
-  const float* wi = mStageSin.data() + (c - 1);
+  const float* wr = mStageCos.data() + c;
+  const float* wi = stageSin + c;
   LastStageSplitForward(mWorkRe.data(), mWorkIm.data(), wr, wi, mCos.data(), mSin.data(), kHalf, outRe, outIm);
   {
     const float* re = mWorkRe.data();
     const float* im = mWorkIm.data();
     const float wRe = wr[0];
-    const float wIm = 1.0f * wi[0];
+    const float wIm = wi[0];
     const float tRe = wRe * re[c] - wIm * im[c];
     const float tIm = wRe * im[c] + wIm * re[c];
     const float z0Re = re[0] + tRe, z0Im = im[0] + tIm;  // Z[0]
@@ -536,31 +631,35 @@ void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
 }
 
 void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
-  // Merged bins in natural order first (index 0 from DC and Nyquist, whose
-  // imaginary parts count as 0), then reordered into the transform.
+  InverseOf(inRe, inIm, false, output);
+}
+
+void RealFft2048::InverseFirstQuarter(const float* inRe, const float* inIm, float* output) {
+  InverseOf(inRe, inIm, true, output);
+}
+
+void RealFft2048::InverseOf(const float* inRe, const float* inIm, bool firstQuarter, float* output) {
+  // The bins merged in natural order first, then reordered into the transform.
   float* mergedRe = mMergedRe.data();
   float* mergedIm = mMergedIm.data();
-  {
-    const float pRe = inRe[0];
-    const float qRe = inRe[kHalf];
-    const float c = mCos[0];
-    const float s = -mSin[0];
-    const float l = (pRe - qRe) * 0.5f;
-    const float n = (0.0f + 0.0f) * 0.5f;
-    mergedRe[0] = (pRe + qRe) * 0.5f - (s * l + c * n);
-    mergedIm[0] = c * l - s * n + (0.0f - 0.0f) * 0.5f;
-  }
   MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
-  ReorderSplit(mergedRe, mergedIm, mBitReverse.data(), kHalf,
-                                    mStageCos.data(), mStageSin.data(), -1.0f, mWorkRe.data(),
-                                    mWorkIm.data());
-  // The stages from half-size 8 on; with 1024 points the last one is a single stage, done
-  // together with the scaled interleaving of the output.
-  const std::size_t c = StagesBeforeLast(-1.0f);
-  static_assert(kHalf == 1024, "the last stage of the inverse is a single one");
-  LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + (c - 1),
-                            mStageSin.data() + (c - 1), kHalf, -1.0f, 1.0f / static_cast<float>(kHalf),
-                            output);
+  ReorderSplit(mergedRe, mergedIm, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(true), mWorkRe.data(),
+               mWorkIm.data());
+  // With 1024 points: the pairs of stages 8/16, 32/64 and 128/256, then the single last
+  // stage 512 together with the scaled interleaving of the output. For the first quarter:
+  // output[0 ... 511] are the work array's elements 0 ... 255 after the last stage, that is
+  // the a + t halves of its butterflies 0 ... 255, whose inputs are the a + t halves of the
+  // stage before.
+  static_assert(kHalf == 1024, "the inverse ends in a pair of stages and a single one");
+  const float* stageSin = StageSin(true);
+  StagesBeforeLast(stageSin, 2);
+  if (firstQuarter) {
+    ButterflyStagePairLow(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, kHalf / 8);
+  } else {
+    ButterflyStagePair(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, kHalf / 8);
+  }
+  LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + kHalf / 2,
+                            stageSin + kHalf / 2, kHalf, 1.0f / static_cast<float>(kHalf), firstQuarter, output);
 }
 
 template class RealFftBase<2048>;

@@ -28,6 +28,10 @@ public:
   // X[k] = sum x[n] e^(-2 pi i k n / N); bins 0 and M have an imaginary part of exactly 0.
   void Forward(const float* input, float* outRe, float* outIm);
 
+  // Forward of an input whose samples N/2+1 ... N-1 are +0, bit for bit; those samples are
+  // still read in part, so the caller passes all N with the zeros in place.
+  void ForwardOfLowerHalf(const float* input, float* outRe, float* outIm);
+
   // Complex M-point transform in place on the work array, whose contents must
   // already stand in bit-reversed order. No scaling.
   void Transform(bool inverse);
@@ -35,22 +39,30 @@ public:
 protected:
   RealFftBase() { Init(); }
 
-  // The stages from half-size 8 on (s = +1 forward, -1 inverse).
-  void LaterStages(float s);
-  // The same but a last single stage; returns the half-size at which it stopped (M when the
-  // pairs of stages reached the end).
-  std::size_t StagesBeforeLast(float s);
+  // Forward from the reordered input with the first three stages done.
+  void ForwardAfterReordering(float* outRe, float* outIm);
+
+  // The pairs of stages from half-size 8 on, at most `pairs` of them, with the sines of the
+  // direction (StageSin); returns the half-size of the first stage left (M when they reached
+  // the end).
+  std::size_t StagesBeforeLast(const float* stageSin, std::size_t pairs = kHalf);
+
+  // The stage sines of the forward direction, or their negations (exact) for the inverse,
+  // whose twiddles are the conjugates.
+  const float* StageSin(bool inverse) const { return inverse ? mStageSinInverse.data() : mStageSin.data(); }
 
   std::array<std::uint64_t, kHalf> mBitReverse{};
-  std::array<float, kHalf> mCos{};  // cos(-2 pi j / N)
-  std::array<float, kHalf> mSin{};  // sin(-2 pi j / N)
-  std::array<float, kHalf> mWorkRe{};
-  std::array<float, kHalf> mWorkIm{};
+  alignas(64) std::array<float, kHalf> mCos{};  // cos(-2 pi j / N)
+  alignas(64) std::array<float, kHalf> mSin{};  // sin(-2 pi j / N)
+  alignas(64) std::array<float, kHalf> mWorkRe{};
+  alignas(64) std::array<float, kHalf> mWorkIm{};
   // The same twiddles that the complex transform reads from mCos/mSin (every
   // second entry, step d per butterfly), laid out contiguously per stage so a
-  // stage's butterflies can run side by side. Stage with half-size c starts at c - 1.
-  std::array<float, kHalf> mStageCos{};
-  std::array<float, kHalf> mStageSin{};
+  // stage's butterflies can run side by side. Stage with half-size c starts at c, so that
+  // the vector loads of every stage from 8 on are aligned.
+  alignas(64) std::array<float, kHalf> mStageCos{};
+  alignas(64) std::array<float, kHalf> mStageSin{};
+  alignas(64) std::array<float, kHalf> mStageSinInverse{};
 };
 
 class RealFft2048 : public RealFftBase<2048> {
@@ -61,9 +73,16 @@ public:
   // undoes Forward. The imaginary parts given for bins 0 and 1024 are ignored.
   void Inverse(const float* inRe, const float* inIm, float* output);
 
+  // The first 512 samples of Inverse, bit for bit (output: 512 floats), for a caller that
+  // uses no more: the last two stages compute only what those samples depend on.
+  void InverseFirstQuarter(const float* inRe, const float* inIm, float* output);
+
 private:
-  std::array<float, kHalf> mMergedRe{};  // the inverse's merged bins before reordering
-  std::array<float, kHalf> mMergedIm{};
+  // Inverse, or with firstQuarter only its first 512 samples.
+  void InverseOf(const float* inRe, const float* inIm, bool firstQuarter, float* output);
+
+  alignas(64) std::array<float, kHalf> mMergedRe{};  // the inverse's merged bins before reordering
+  alignas(64) std::array<float, kHalf> mMergedIm{};
 };
 
 class RealFft512 : public RealFftBase<512> {

@@ -207,7 +207,7 @@ void SmootherEngine::DesignKernel() {
   mFoldedCepstrum[half] = mCepstrum[half];
   std::fill(mFoldedCepstrum.begin() + half + 1, mFoldedCepstrum.end(), 0.0f);
 
-  mFftDesign.Forward(mFoldedCepstrum.data(), mMinPhaseLogMag.data(), mMinPhasePhase.data());
+  mFftDesign.ForwardOfLowerHalf(mFoldedCepstrum.data(), mMinPhaseLogMag.data(), mMinPhasePhase.data());
 }
 
 void SmootherEngine::InstallKernel() {
@@ -223,7 +223,8 @@ void SmootherEngine::InstallKernel() {
 
   PolarToRect(mMinPhaseLogMag.data(), mMinPhasePhase.data(), mSpectrumRe.data(),
               mSpectrumIm.data(), kSmootherLongBins);
-  mFftDesign.Inverse(mSpectrumRe.data(), mSpectrumIm.data(), mImpulse.data());
+  // Only the first 512 samples of the impulse response become taps.
+  mFftDesign.InverseFirstQuarter(mSpectrumRe.data(), mSpectrumIm.data(), mImpulse.data());
 
   const bool finite = TaperAndReverse(mImpulse.data(), mTaper.data(), mKernel.data());
   if (!finite) {

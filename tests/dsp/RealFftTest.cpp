@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <random>
 #include <vector>
@@ -244,6 +247,28 @@ struct ScalarReference {
   }
 };
 
+// Equal bit patterns: EXPECT_EQ on floats takes -0 for +0.
+void ExpectSameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(a[i]), std::bit_cast<std::uint32_t>(b[i])) << "at " << i;
+  }
+}
+
+// Mostly zero bins (of both signs) with a few values: many outputs and butterfly inputs
+// are zeros, where a skipped or reordered operation would show in the sign.
+std::vector<float> SparseSpectrum(unsigned seed) {
+  std::vector<float> x(1025, 0.0f);
+  for (std::size_t k = 0; k < x.size(); k += 2) {
+    x[k] = -0.0f;
+  }
+  const auto values = Noise(4, seed);
+  x[0] = values[0];
+  x[seed % 7 + 1] = values[1];
+  x[1024] = values[2];
+  return x;
+}
+
 }  // namespace
 
 // On every instruction set that the machine offers.
@@ -263,7 +288,33 @@ TEST(RealFft, BitIdenticalToThePlainScalarAlgorithm) {
       EXPECT_EQ(im, refIm);
       ref.Inverse(refRe, refIm, refBack);
       fft.Inverse(re.data(), im.data(), back.data());
-      EXPECT_EQ(back, refBack);
+      ExpectSameBits(back, refBack);
+      // The pruned inverse gives the same first quarter, also from a spectrum whose
+      // samples hold signed zeros.
+      std::vector<float> quarter(512, 99.0f);
+      fft.InverseFirstQuarter(re.data(), im.data(), quarter.data());
+      ExpectSameBits(quarter, std::vector<float>(refBack.begin(), refBack.begin() + 512));
+      const auto sparseRe = SparseSpectrum(seed);
+      const std::vector<float> sparseIm(1025, -0.0f);
+      ref.Inverse(sparseRe, sparseIm, refBack);
+      fft.Inverse(sparseRe.data(), sparseIm.data(), back.data());
+      ExpectSameBits(back, refBack);
+      fft.InverseFirstQuarter(sparseRe.data(), sparseIm.data(), quarter.data());
+      ExpectSameBits(quarter, std::vector<float>(refBack.begin(), refBack.begin() + 512));
+      // An input that is +0 above its middle sample (a folded cepstrum), with signed zeros
+      // below it: the forward that skips the zeros gives the full forward's bits.
+      auto folded = Noise(2048, seed + 60);
+      std::vector<float> negativeZeros(2048, -0.0f);
+      for (auto* input : {&folded, &negativeZeros}) {
+        std::fill(input->begin() + 1025, input->end(), 0.0f);
+        for (std::size_t n = 3; n < 1025; n += 5) {
+          (*input)[n] = (n % 2) ? -0.0f : 0.0f;
+        }
+        ref.Forward(*input, refRe, refIm);
+        fft.ForwardOfLowerHalf(input->data(), re.data(), im.data());
+        ExpectSameBits(re, refRe);
+        ExpectSameBits(im, refIm);
+      }
 
       const auto y = Noise(512, seed + 50);
       const ScalarReference ref512(512);
