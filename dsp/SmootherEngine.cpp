@@ -123,6 +123,7 @@ SmootherEngine::SmootherEngine() {
   mFftDesign.Init();
   mFft512.Init();
   BuildKernelTaper(mTaper.data());
+  BuildSmoothingRuns(mSmoothHalfWidth.data(), mSmoothRuns);
 }
 
 void SmootherEngine::SetSampleRate(double sampleRate) {
@@ -166,6 +167,7 @@ void SmootherEngine::SetSampleRate(double sampleRate) {
     mBlend[k] = (3.0f - 2.0f * x) * x * x;
     mSmoothHalfWidth[k] = static_cast<std::int32_t>(Nearest(2.0f * mBlend[k]) + 2);
   }
+  BuildSmoothingRuns(mSmoothHalfWidth.data(), mSmoothRuns);
   mSettingsApplied = false;
   Reset();
 }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dsp/BinSmoothing.h"
 #include "dsp/RealFft.h"
 #include "dsp/SmootherSettings.h"
 
@@ -26,6 +27,7 @@ inline constexpr unsigned kSmootherHop = 128;
 inline constexpr std::size_t kSmootherLongSize = 2048;
 inline constexpr std::size_t kSmootherShortSize = 512;
 inline constexpr std::size_t kSmootherLongBins = kSmootherLongSize / 2 + 1;    // 1025
+static_assert(kSmootherLongBins == kSmoothingBins);
 inline constexpr std::size_t kSmootherShortBins = kSmootherShortSize / 2 + 1;  // 257
 inline constexpr std::size_t kSmootherMaxChannels = 2;
 inline constexpr std::size_t kSmootherCurvePoints = 8;
@@ -163,6 +165,7 @@ private:
   LongArray mReleaseScale{};
   LongArray mBlend{};
   std::array<std::int32_t, kSmootherLongBins> mSmoothHalfWidth{};
+  SmoothingRuns mSmoothRuns;
   LongArray mThresholdMap{};
   LongArray mDepthMap{};
   LongArray mAttackCoef{};
