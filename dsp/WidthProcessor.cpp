@@ -132,6 +132,17 @@ void WidthProcessor::DecideWindow() noexcept
   l.windowCount = 0;
 }
 
+void WidthProcessor::Listening::ForgetAfterLongSilence() noexcept
+{
+  if (decision != kWidthDecisionNone)
+    previousDecision = decision;
+  windowCount = 0;
+  silenceCount = 0;
+  sumMid = 0.0;
+  sumSide = 0.0;
+  relisten = true;
+}
+
 bool WidthProcessor::Listen(float mid, float side) noexcept
 {
   const WidthDecision before = mListening.decision;
@@ -145,13 +156,7 @@ bool WidthProcessor::Listen(float mid, float side) noexcept
       if (mListening.silenceCount >= mSilenceLimit)
       {
         // A long silence: whatever was heard may no longer describe what comes next.
-        if (mListening.decision != kWidthDecisionNone)
-          mListening.previousDecision = mListening.decision;
-        mListening.windowCount = 0;
-        mListening.silenceCount = 0;
-        mListening.sumMid = 0.0;
-        mListening.sumSide = 0.0;
-        mListening.relisten = true;
+        mListening.ForgetAfterLongSilence();
         return false;
       }
     }
@@ -171,6 +176,27 @@ bool WidthProcessor::Listen(float mid, float side) noexcept
   if (mListening.windowCount >= mWindowLength)
     DecideWindow();
   return mListening.decision != before;
+}
+
+int WidthProcessor::CountSettledSilence(const double* inL, const double* inR, int from, int to) noexcept
+{
+  // With a decision in force and no window open, listening to a frame only counts silence.
+  std::int32_t silence = mListening.silenceCount;
+  const float threshold = mSilenceThreshold;
+  for (int i = from; i < to; ++i)
+  {
+    const float mid = static_cast<float>((inL[i] + inR[i]) * 0.5);
+    const float side = static_cast<float>((inL[i] - inR[i]) * 0.5);
+    const bool silent = std::fabs(mid) < threshold && std::fabs(side) < threshold;
+    silence = silent ? silence + 1 : 0;
+    if (silence >= mSilenceLimit)
+    {
+      mListening.ForgetAfterLongSilence();
+      return i + 1;
+    }
+  }
+  mListening.silenceCount = silence;
+  return to;
 }
 
 void WidthProcessor::Process(const double* const* inputs, double* const* outputs, int nFrames) noexcept
@@ -204,22 +230,44 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
     if (decorrelationGain != targets.decorrelation)
       decorrelationGain = Glide(decorrelationGain, targets.decorrelation, coef);
   };
+  // Gains at their targets and a listening that can only count silence: until a long silence
+  // asks for a new window, the frames change nothing but the silence count.
+  const auto settled = [&]() noexcept {
+    return sideGain == targets.side && decorrelationGain == targets.decorrelation &&
+           (!listening || (mListening.decision != kWidthDecisionNone && !mListening.relisten));
+  };
+  // Advances the listening and the gains over frames [from, to), calling
+  // frameDone(i, sideGain, decorrelationGain) for each frame in order.
+  const auto advanceFrames = [&](int from, int to, auto&& frameDone) noexcept {
+    for (int i = from; i < to;)
+    {
+      if (settled())
+      {
+        const int end = listening ? CountSettledSilence(inL, inR, i, to) : to;
+        for (; i < end; ++i)
+          frameDone(i, sideGain, decorrelationGain);
+        continue;
+      }
+      const double l = inL[i];
+      const double r = inR[i];
+      advanceGains((l + r) * 0.5, (l - r) * 0.5);
+      frameDone(i, sideGain, decorrelationGain);
+      ++i;
+    }
+  };
 
   // Without widening the decorrelation target is 0 whatever the listening decides: with the
   // gain at 0 too, no frame of the block decorrelates.
   if (mSettings.mAmount <= 0.0f && decorrelationGain == 0.0f)
   {
     mDecorrelatorRunning = false;
-    for (int i = 0; i < nFrames; ++i)
-    {
+    advanceFrames(0, nFrames, [&](int i, float side, float) noexcept {
       const double l = inL[i];
       const double r = inR[i];
-      const double side = (l - r) * 0.5;
-      advanceGains((l + r) * 0.5, side);
-      const double v = static_cast<double>(sideGain - 1.0f) * side;
+      const double v = static_cast<double>(side - 1.0f) * ((l - r) * 0.5);
       outL[i] = l + v;
       outR[i] = r - v;
-    }
+    });
     mSideGain = sideGain;
     return;
   }
@@ -227,50 +275,34 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   // A stage reads its ring one delay back, so the samples of a batch no longer than the
   // shortest delay are independent within every stage: the all-pass chain runs stage by
   // stage over the whole batch in vector lanes, each lane doing the scalar operations.
-  std::uint64_t shortestDelay = kBatch;
+  std::uint64_t shortestDelay = kChunk;
   for (const std::uint64_t delay : mAllPassDelays)
     shortestDelay = std::min(shortestDelay, delay);
-  // (Before a sample rate is set the delays are 0: one frame at a time, read before written.)
-  const int batch = std::max(1, static_cast<int>(shortestDelay));
+  // A whole number of vectors where the delay allows. (Before a sample rate is set the delays
+  // are 0: one frame at a time, read before written.)
+  int batch = std::max(1, static_cast<int>(shortestDelay));
+  if (batch >= kAllPassLanes)
+    batch -= batch % kAllPassLanes;
 
-  float sideGains[kBatch];
-  float decorrelationGains[kBatch];
-  alignas(16) float chain[kBatch];
-  for (int start = 0; start < nFrames; start += batch)
+  // Per chunk: the listening and gains of every frame, then runs of frames with and without
+  // the decorrelator. In a run with it, the all-pass batches go first and the serial high-pass
+  // then has a loop of its own over the whole run.
+  float sideGains[kChunk];
+  float decorrelationGains[kChunk];
+  alignas(16) float chain[kChunk];
+  for (int start = 0; start < nFrames; start += kChunk)
   {
-    const int count = std::min(batch, nFrames - start);
-    // The gains and the listening of every frame of the batch; a frame without the
-    // decorrelator is finished here, the others keep their gains and the chain's input.
-    bool anyDecorrelating = false;
+    const int count = std::min(kChunk, nFrames - start);
+    advanceFrames(start, start + count, [&](int i, float side, float decorrelation) noexcept {
+      sideGains[i - start] = side;
+      decorrelationGains[i - start] = decorrelation;
+    });
+    // The rings and the filter feed back on themselves: a sample that is not a finite
+    // float would stay in them for good, so it enters as silence.
     for (int j = 0; j < count; ++j)
     {
-      const int i = start + j;
-      const double l = inL[i];
-      const double r = inR[i];
-      const double mid = (l + r) * 0.5;
-      const double side = (l - r) * 0.5;
-      advanceGains(mid, side);
-      decorrelationGains[j] = decorrelationGain;
-      if (decorrelationGain > 0.0f)
-      {
-        anyDecorrelating = true;
-        sideGains[j] = sideGain;
-        // The rings and the filter feed back on themselves: a sample that is not a finite
-        // float would stay in them for good, so it enters as silence.
-        const float x = static_cast<float>(mid);
-        chain[j] = std::isfinite(x) ? x : 0.0f;
-      }
-      else
-      {
-        const double v = static_cast<double>(sideGain - 1.0f) * side;
-        outL[i] = l + v;
-        outR[i] = r - v;
-      }
-    }
-    if (!anyDecorrelating)
-    {
-      mDecorrelatorRunning = false;
-      continue;
+      const float x = static_cast<float>((inL[start + j] + inR[start + j]) * 0.5);
+      chain[j] = std::isfinite(x) ? x : 0.0f;
     }
 
     // Runs of frames with and without the decorrelator, in order (a run without it stops
@@ -284,6 +316,15 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
       if (!decorrelating)
       {
         mDecorrelatorRunning = false;
+        for (int j = runStart; j < runEnd; ++j)
+        {
+          const int i = start + j;
+          const double l = inL[i];
+          const double r = inR[i];
+          const double v = static_cast<double>(sideGains[j] - 1.0f) * ((l - r) * 0.5);
+          outL[i] = l + v;
+          outR[i] = r - v;
+        }
         runStart = runEnd;
         continue;
       }
@@ -296,8 +337,12 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
         z2 = 0.0;
         mDecorrelatorRunning = true;
       }
-      RunAllPassChain(chain + runStart, runEnd - runStart, pos);
-      pos = (pos + static_cast<std::uint64_t>(runEnd - runStart)) & kAllPassMask;
+      for (int b = runStart; b < runEnd; b += batch)
+      {
+        const int n = std::min(batch, runEnd - b);
+        RunAllPassChain(chain + b, n, pos);
+        pos = (pos + static_cast<std::uint64_t>(n)) & kAllPassMask;
+      }
       for (int j = runStart; j < runEnd; ++j)
       {
         const int i = start + j;
@@ -327,8 +372,8 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
 
 void WidthProcessor::RunAllPassChain(float* x, int count, std::uint64_t pos) noexcept
 {
-  using Vec = float __attribute__((vector_size(4 * sizeof(float))));
-  constexpr int kLanes = 4;
+  using Vec = float __attribute__((vector_size(kAllPassLanes * sizeof(float))));
+  constexpr int kLanes = kAllPassLanes;
   for (int k = 0; k < kAllPassStages; ++k)
   {
     float* ring = mAllPassRings[k];
