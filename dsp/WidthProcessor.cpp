@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "dsp/RoundToInt.h"
 #include "dsp/SampleRate.h"
@@ -237,21 +238,22 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
            (!listening || (mListening.decision != kWidthDecisionNone && !mListening.relisten));
   };
   // Advances the listening and the gains over frames [from, to), calling
-  // frameDone(i, sideGain, decorrelationGain) for each frame in order.
-  const auto advanceFrames = [&](int from, int to, auto&& frameDone) noexcept {
+  // framesDone(first, end, sideGain, decorrelationGain) in order for runs of frames that
+  // share their gains.
+  const auto advanceFrames = [&](int from, int to, auto&& framesDone) noexcept {
     for (int i = from; i < to;)
     {
       if (settled())
       {
         const int end = listening ? CountSettledSilence(inL, inR, i, to) : to;
-        for (; i < end; ++i)
-          frameDone(i, sideGain, decorrelationGain);
+        framesDone(i, end, sideGain, decorrelationGain);
+        i = end;
         continue;
       }
       const double l = inL[i];
       const double r = inR[i];
       advanceGains((l + r) * 0.5, (l - r) * 0.5);
-      frameDone(i, sideGain, decorrelationGain);
+      framesDone(i, i + 1, sideGain, decorrelationGain);
       ++i;
     }
   };
@@ -261,12 +263,16 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   if (mSettings.mAmount <= 0.0f && decorrelationGain == 0.0f)
   {
     mDecorrelatorRunning = false;
-    advanceFrames(0, nFrames, [&](int i, float side, float) noexcept {
-      const double l = inL[i];
-      const double r = inR[i];
-      const double v = static_cast<double>(side - 1.0f) * ((l - r) * 0.5);
-      outL[i] = l + v;
-      outR[i] = r - v;
+    advanceFrames(0, nFrames, [&](int first, int end, float side, float) noexcept {
+      const double g = static_cast<double>(side - 1.0f);
+      for (int i = first; i < end; ++i)
+      {
+        const double l = inL[i];
+        const double r = inR[i];
+        const double v = g * ((l - r) * 0.5);
+        outL[i] = l + v;
+        outR[i] = r - v;
+      }
     });
     mSideGain = sideGain;
     return;
@@ -293,24 +299,20 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   for (int start = 0; start < nFrames; start += kChunk)
   {
     const int count = std::min(kChunk, nFrames - start);
-    advanceFrames(start, start + count, [&](int i, float side, float decorrelation) noexcept {
-      sideGains[i - start] = side;
-      decorrelationGains[i - start] = decorrelation;
+    bool allDecorrelating = true;
+    advanceFrames(start, start + count, [&](int first, int end, float side, float decorrelation) noexcept {
+      std::fill(sideGains + (first - start), sideGains + (end - start), side);
+      std::fill(decorrelationGains + (first - start), decorrelationGains + (end - start), decorrelation);
+      allDecorrelating = allDecorrelating && decorrelation > 0.0f;
     });
-    // The rings and the filter feed back on themselves: a sample that is not a finite
-    // float would stay in them for good, so it enters as silence.
-    for (int j = 0; j < count; ++j)
-    {
-      const float x = static_cast<float>((inL[start + j] + inR[start + j]) * 0.5);
-      chain[j] = std::isfinite(x) ? x : 0.0f;
-    }
+    LoadChainInput(inL + start, inR + start, chain, count);
 
     // Runs of frames with and without the decorrelator, in order (a run without it stops
     // the decorrelator, so the next run with it starts from silence).
     for (int runStart = 0; runStart < count;)
     {
       const bool decorrelating = decorrelationGains[runStart] > 0.0f;
-      int runEnd = runStart + 1;
+      int runEnd = allDecorrelating ? count : runStart + 1;
       while (runEnd < count && (decorrelationGains[runEnd] > 0.0f) == decorrelating)
         ++runEnd;
       if (!decorrelating)
@@ -368,6 +370,36 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   mAllPassPos = pos;
   mHighPass.z1 = z1;
   mHighPass.z2 = z2;
+}
+
+void WidthProcessor::LoadChainInput(const double* inL, const double* inR, float* x, int count) noexcept
+{
+  // The rings and the filter feed back on themselves: a sample that is not a finite float
+  // would stay in them for good, so it enters as silence. (|x| <= the largest float is
+  // false for infinities and NaN alike.)
+  using Vec2d = double __attribute__((vector_size(2 * sizeof(double))));
+  using Vec2f = float __attribute__((vector_size(2 * sizeof(float))));
+  using Vec2i = std::int32_t __attribute__((vector_size(2 * sizeof(std::int32_t))));
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  int j = 0;
+  for (; j + 2 <= count; j += 2)
+  {
+    Vec2d l, r;
+    std::memcpy(&l, inL + j, sizeof l);
+    std::memcpy(&r, inR + j, sizeof r);
+    const Vec2f m = __builtin_convertvector((l + r) * 0.5, Vec2f);
+    Vec2f magnitude;
+    for (int k = 0; k < 2; ++k)
+      magnitude[k] = std::fabs(m[k]);
+    const Vec2i finite = magnitude <= kLargest;
+    const Vec2f out = finite ? m : Vec2f{};
+    std::memcpy(x + j, &out, sizeof out);
+  }
+  for (; j < count; ++j)
+  {
+    const float m = static_cast<float>((inL[j] + inR[j]) * 0.5);
+    x[j] = std::isfinite(m) ? m : 0.0f;
+  }
 }
 
 void WidthProcessor::RunAllPassChain(float* x, int count, std::uint64_t pos) noexcept

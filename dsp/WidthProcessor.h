@@ -81,6 +81,8 @@ private:
   // where a frame only counts silence. Returns the frame after the last one listened to: to,
   // or earlier once a long silence has asked for a new window.
   int CountSettledSilence(const double* inL, const double* inR, int from, int to) noexcept;
+  // The decorrelator's input, the mid signal in single precision, for count frames.
+  static void LoadChainInput(const double* inL, const double* inR, float* x, int count) noexcept;
   // The decorrelating all-pass stages over count consecutive frames from ring position pos,
   // in place; count is at most the shortest stage delay.
   void RunAllPassChain(float* x, int count, std::uint64_t pos) noexcept;
