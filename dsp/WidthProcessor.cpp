@@ -182,14 +182,25 @@ bool WidthProcessor::Listen(float mid, float side) noexcept
 int WidthProcessor::CountSettledSilence(const double* inL, const double* inR, int from, int to) noexcept
 {
   // With a decision in force and no window open, listening to a frame only counts silence.
-  std::int32_t silence = mListening.silenceCount;
   const float threshold = mSilenceThreshold;
-  for (int i = from; i < to; ++i)
-  {
+  const auto silentAt = [&](int i) noexcept {
     const float mid = static_cast<float>((inL[i] + inR[i]) * 0.5);
     const float side = static_cast<float>((inL[i] - inR[i]) * 0.5);
-    const bool silent = std::fabs(mid) < threshold && std::fabs(side) < threshold;
-    silence = silent ? silence + 1 : 0;
+    return std::fabs(mid) < threshold && std::fabs(side) < threshold;
+  };
+  std::int32_t silence = mListening.silenceCount;
+  if (static_cast<std::int64_t>(silence) + (to - from) < mSilenceLimit)
+  {
+    // No silence can grow long here: the count is the silent frames after the last sound.
+    int i = to;
+    while (i > from && silentAt(i - 1))
+      --i;
+    mListening.silenceCount = i > from ? to - i : silence + (to - from);
+    return to;
+  }
+  for (int i = from; i < to; ++i)
+  {
+    silence = silentAt(i) ? silence + 1 : 0;
     if (silence >= mSilenceLimit)
     {
       mListening.ForgetAfterLongSilence();
