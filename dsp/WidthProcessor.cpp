@@ -307,14 +307,54 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   float sideGains[kChunk];
   float decorrelationGains[kChunk];
   alignas(16) float chain[kChunk];
+  // The output of frames [from, to) of the chunk at start, gainsAt(j) giving frame j's gains.
+  const auto output = [&](int start, int from, int to, bool decorrelating, auto&& gainsAt) noexcept {
+    if (!decorrelating)
+    {
+      for (int j = from; j < to; ++j)
+      {
+        const int i = start + j;
+        const double l = inL[i];
+        const double r = inR[i];
+        const double v = static_cast<double>(gainsAt(j).side - 1.0f) * ((l - r) * 0.5);
+        outL[i] = l + v;
+        outR[i] = r - v;
+      }
+      return;
+    }
+    for (int j = from; j < to; ++j)
+    {
+      const int i = start + j;
+      const double l = inL[i];
+      const double r = inR[i];
+      const double side = (l - r) * 0.5;
+      // The high-pass, transposed direct form II.
+      const double hx = static_cast<double>(chain[j]);
+      const double h = b0 * hx + z1;
+      z1 = b1 * hx - a1 * h + z2;
+      z2 = b2 * hx - a2 * h;
+      const GainTargets g = gainsAt(j);
+      double v = static_cast<double>(g.side - 1.0f) * side;
+      v += static_cast<double>(g.decorrelation) * h;
+      outL[i] = l + v;
+      outR[i] = r - v;
+    }
+  };
   for (int start = 0; start < nFrames; start += kChunk)
   {
     const int count = std::min(kChunk, nFrames - start);
-    bool allDecorrelating = true;
+    // Most chunks share one pair of gains: then the gains stay out of the arrays.
+    bool uniform = false;
+    GainTargets uniformGains{};
     advanceFrames(start, start + count, [&](int first, int end, float side, float decorrelation) noexcept {
+      if (first == start && end == start + count)
+      {
+        uniform = true;
+        uniformGains = {side, decorrelation};
+        return;
+      }
       std::fill(sideGains + (first - start), sideGains + (end - start), side);
       std::fill(decorrelationGains + (first - start), decorrelationGains + (end - start), decorrelation);
-      allDecorrelating = allDecorrelating && decorrelation > 0.0f;
     });
     LoadChainInput(inL + start, inR + start, chain, count);
 
@@ -322,56 +362,38 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
     // the decorrelator, so the next run with it starts from silence).
     for (int runStart = 0; runStart < count;)
     {
-      const bool decorrelating = decorrelationGains[runStart] > 0.0f;
-      int runEnd = allDecorrelating ? count : runStart + 1;
+      const bool decorrelating = (uniform ? uniformGains.decorrelation : decorrelationGains[runStart]) > 0.0f;
+      int runEnd = uniform ? count : runStart + 1;
       while (runEnd < count && (decorrelationGains[runEnd] > 0.0f) == decorrelating)
         ++runEnd;
       if (!decorrelating)
       {
         mDecorrelatorRunning = false;
-        for (int j = runStart; j < runEnd; ++j)
+      }
+      else
+      {
+        if (!mDecorrelatorRunning)
         {
-          const int i = start + j;
-          const double l = inL[i];
-          const double r = inR[i];
-          const double v = static_cast<double>(sideGains[j] - 1.0f) * ((l - r) * 0.5);
-          outL[i] = l + v;
-          outR[i] = r - v;
+          // The decorrelator always starts from silence, never from stale rings.
+          ClearState();
+          pos = 0;
+          z1 = 0.0;
+          z2 = 0.0;
+          mDecorrelatorRunning = true;
         }
-        runStart = runEnd;
-        continue;
+        for (int b = runStart; b < runEnd; b += batch)
+        {
+          const int n = std::min(batch, runEnd - b);
+          RunAllPassChain(chain + b, n, pos);
+          pos = (pos + static_cast<std::uint64_t>(n)) & kAllPassMask;
+        }
       }
-      if (!mDecorrelatorRunning)
-      {
-        // The decorrelator always starts from silence, never from stale rings.
-        ClearState();
-        pos = 0;
-        z1 = 0.0;
-        z2 = 0.0;
-        mDecorrelatorRunning = true;
-      }
-      for (int b = runStart; b < runEnd; b += batch)
-      {
-        const int n = std::min(batch, runEnd - b);
-        RunAllPassChain(chain + b, n, pos);
-        pos = (pos + static_cast<std::uint64_t>(n)) & kAllPassMask;
-      }
-      for (int j = runStart; j < runEnd; ++j)
-      {
-        const int i = start + j;
-        const double l = inL[i];
-        const double r = inR[i];
-        const double side = (l - r) * 0.5;
-        // The high-pass, transposed direct form II.
-        const double hx = static_cast<double>(chain[j]);
-        const double h = b0 * hx + z1;
-        z1 = b1 * hx - a1 * h + z2;
-        z2 = b2 * hx - a2 * h;
-        double v = static_cast<double>(sideGains[j] - 1.0f) * side;
-        v += static_cast<double>(decorrelationGains[j]) * h;
-        outL[i] = l + v;
-        outR[i] = r - v;
-      }
+      if (uniform)
+        output(start, runStart, runEnd, decorrelating, [&](int) noexcept { return uniformGains; });
+      else
+        output(start, runStart, runEnd, decorrelating, [&](int j) noexcept {
+          return GainTargets{sideGains[j], decorrelationGains[j]};
+        });
       runStart = runEnd;
     }
   }
