@@ -442,30 +442,37 @@ void WidthProcessor::RunAllPassChain(float* x, int count, std::uint64_t pos) noe
   for (int k = 0; k < kAllPassStages; ++k)
   {
     float* ring = mAllPassRings[k];
-    const std::uint64_t readPos = (pos - mAllPassDelays[k]) & kAllPassMask;
-    int j = 0;
-    // Where neither the read nor the write positions wrap around the ring, four at a time.
-    if (readPos + static_cast<std::uint64_t>(count) <= kAllPassRingSize &&
-        pos + static_cast<std::uint64_t>(count) <= kAllPassRingSize)
+    const std::uint64_t delay = mAllPassDelays[k];
+    // In spans where neither the read nor the write positions wrap around the ring, four at
+    // a time.
+    for (int j = 0; j < count;)
     {
-      for (; j + kLanes <= count; j += kLanes)
+      const std::uint64_t writeAt = (pos + static_cast<std::uint64_t>(j)) & kAllPassMask;
+      const std::uint64_t readAt = (writeAt - delay) & kAllPassMask;
+      const std::uint64_t room = kAllPassRingSize - std::max(writeAt, readAt);
+      const int span = static_cast<int>(std::min<std::uint64_t>(room, static_cast<std::uint64_t>(count - j)));
+      float* const write = ring + writeAt;
+      const float* const read = ring + readAt;
+      float* const io = x + j;
+      int n = 0;
+      for (; n + kLanes <= span; n += kLanes)
       {
         Vec d, in;
-        std::memcpy(&d, ring + readPos + j, sizeof d);
-        std::memcpy(&in, x + j, sizeof in);
+        std::memcpy(&d, read + n, sizeof d);
+        std::memcpy(&in, io + n, sizeof in);
         const Vec w = in + kAllPassFeedback * d;
-        std::memcpy(ring + pos + j, &w, sizeof w);
+        std::memcpy(write + n, &w, sizeof w);
         const Vec out = d - kAllPassFeedback * w;
-        std::memcpy(x + j, &out, sizeof out);
+        std::memcpy(io + n, &out, sizeof out);
       }
-    }
-    for (; j < count; ++j)
-    {
-      const std::uint64_t at = pos + static_cast<std::uint64_t>(j);
-      const float d = ring[(at - mAllPassDelays[k]) & kAllPassMask];
-      const float w = x[j] + kAllPassFeedback * d;
-      ring[at & kAllPassMask] = w;
-      x[j] = d - kAllPassFeedback * w;
+      for (; n < span; ++n)
+      {
+        const float d = read[n];
+        const float w = io[n] + kAllPassFeedback * d;
+        write[n] = w;
+        io[n] = d - kAllPassFeedback * w;
+      }
+      j += span;
     }
   }
 }
