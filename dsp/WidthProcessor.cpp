@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "dsp/RoundToInt.h"
 #include "dsp/SampleRate.h"
@@ -132,6 +133,17 @@ void WidthProcessor::DecideWindow() noexcept
   l.windowCount = 0;
 }
 
+void WidthProcessor::Listening::ForgetAfterLongSilence() noexcept
+{
+  if (decision != kWidthDecisionNone)
+    previousDecision = decision;
+  windowCount = 0;
+  silenceCount = 0;
+  sumMid = 0.0;
+  sumSide = 0.0;
+  relisten = true;
+}
+
 bool WidthProcessor::Listen(float mid, float side) noexcept
 {
   const WidthDecision before = mListening.decision;
@@ -145,13 +157,7 @@ bool WidthProcessor::Listen(float mid, float side) noexcept
       if (mListening.silenceCount >= mSilenceLimit)
       {
         // A long silence: whatever was heard may no longer describe what comes next.
-        if (mListening.decision != kWidthDecisionNone)
-          mListening.previousDecision = mListening.decision;
-        mListening.windowCount = 0;
-        mListening.silenceCount = 0;
-        mListening.sumMid = 0.0;
-        mListening.sumSide = 0.0;
-        mListening.relisten = true;
+        mListening.ForgetAfterLongSilence();
         return false;
       }
     }
@@ -171,6 +177,38 @@ bool WidthProcessor::Listen(float mid, float side) noexcept
   if (mListening.windowCount >= mWindowLength)
     DecideWindow();
   return mListening.decision != before;
+}
+
+int WidthProcessor::CountSettledSilence(const double* inL, const double* inR, int from, int to) noexcept
+{
+  // With a decision in force and no window open, listening to a frame only counts silence.
+  const float threshold = mSilenceThreshold;
+  const auto silentAt = [&](int i) noexcept {
+    const float mid = static_cast<float>((inL[i] + inR[i]) * 0.5);
+    const float side = static_cast<float>((inL[i] - inR[i]) * 0.5);
+    return std::fabs(mid) < threshold && std::fabs(side) < threshold;
+  };
+  std::int32_t silence = mListening.silenceCount;
+  if (static_cast<std::int64_t>(silence) + (to - from) < mSilenceLimit)
+  {
+    // No silence can grow long here: the count is the silent frames after the last sound.
+    int i = to;
+    while (i > from && silentAt(i - 1))
+      --i;
+    mListening.silenceCount = i > from ? to - i : silence + (to - from);
+    return to;
+  }
+  for (int i = from; i < to; ++i)
+  {
+    silence = silentAt(i) ? silence + 1 : 0;
+    if (silence >= mSilenceLimit)
+    {
+      mListening.ForgetAfterLongSilence();
+      return i + 1;
+    }
+  }
+  mListening.silenceCount = silence;
+  return to;
 }
 
 void WidthProcessor::Process(const double* const* inputs, double* const* outputs, int nFrames) noexcept
@@ -204,22 +242,49 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
     if (decorrelationGain != targets.decorrelation)
       decorrelationGain = Glide(decorrelationGain, targets.decorrelation, coef);
   };
+  // Gains at their targets and a listening that can only count silence: until a long silence
+  // asks for a new window, the frames change nothing but the silence count.
+  const auto settled = [&]() noexcept {
+    return sideGain == targets.side && decorrelationGain == targets.decorrelation &&
+           (!listening || (mListening.decision != kWidthDecisionNone && !mListening.relisten));
+  };
+  // Advances the listening and the gains over frames [from, to), calling
+  // framesDone(first, end, sideGain, decorrelationGain) in order for runs of frames that
+  // share their gains.
+  const auto advanceFrames = [&](int from, int to, auto&& framesDone) noexcept {
+    for (int i = from; i < to;)
+    {
+      if (settled())
+      {
+        const int end = listening ? CountSettledSilence(inL, inR, i, to) : to;
+        framesDone(i, end, sideGain, decorrelationGain);
+        i = end;
+        continue;
+      }
+      const double l = inL[i];
+      const double r = inR[i];
+      advanceGains((l + r) * 0.5, (l - r) * 0.5);
+      framesDone(i, i + 1, sideGain, decorrelationGain);
+      ++i;
+    }
+  };
 
   // Without widening the decorrelation target is 0 whatever the listening decides: with the
   // gain at 0 too, no frame of the block decorrelates.
   if (mSettings.mAmount <= 0.0f && decorrelationGain == 0.0f)
   {
     mDecorrelatorRunning = false;
-    for (int i = 0; i < nFrames; ++i)
-    {
-      const double l = inL[i];
-      const double r = inR[i];
-      const double side = (l - r) * 0.5;
-      advanceGains((l + r) * 0.5, side);
-      const double v = static_cast<double>(sideGain - 1.0f) * side;
-      outL[i] = l + v;
-      outR[i] = r - v;
-    }
+    advanceFrames(0, nFrames, [&](int first, int end, float side, float) noexcept {
+      const double g = static_cast<double>(side - 1.0f);
+      for (int i = first; i < end; ++i)
+      {
+        const double l = inL[i];
+        const double r = inR[i];
+        const double v = g * ((l - r) * 0.5);
+        outL[i] = l + v;
+        outR[i] = r - v;
+      }
+    });
     mSideGain = sideGain;
     return;
   }
@@ -227,93 +292,108 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   // A stage reads its ring one delay back, so the samples of a batch no longer than the
   // shortest delay are independent within every stage: the all-pass chain runs stage by
   // stage over the whole batch in vector lanes, each lane doing the scalar operations.
-  std::uint64_t shortestDelay = kBatch;
+  std::uint64_t shortestDelay = kChunk;
   for (const std::uint64_t delay : mAllPassDelays)
     shortestDelay = std::min(shortestDelay, delay);
-  // (Before a sample rate is set the delays are 0: one frame at a time, read before written.)
-  const int batch = std::max(1, static_cast<int>(shortestDelay));
+  // A whole number of vectors where the delay allows. (Before a sample rate is set the delays
+  // are 0: one frame at a time, read before written.)
+  int batch = std::max(1, static_cast<int>(shortestDelay));
+  if (batch >= kAllPassLanes)
+    batch -= batch % kAllPassLanes;
 
-  float sideGains[kBatch];
-  float decorrelationGains[kBatch];
-  alignas(16) float chain[kBatch];
-  for (int start = 0; start < nFrames; start += batch)
-  {
-    const int count = std::min(batch, nFrames - start);
-    // The gains and the listening of every frame of the batch; a frame without the
-    // decorrelator is finished here, the others keep their gains and the chain's input.
-    bool anyDecorrelating = false;
-    for (int j = 0; j < count; ++j)
+  // Per chunk: the listening and gains of every frame, then runs of frames with and without
+  // the decorrelator. In a run with it, the all-pass batches go first and the serial high-pass
+  // then has a loop of its own over the whole run.
+  float sideGains[kChunk];
+  float decorrelationGains[kChunk];
+  alignas(16) float chain[kChunk];
+  // The output of frames [from, to) of the chunk at start, gainsAt(j) giving frame j's gains.
+  const auto output = [&](int start, int from, int to, bool decorrelating, auto&& gainsAt) noexcept {
+    if (!decorrelating)
+    {
+      for (int j = from; j < to; ++j)
+      {
+        const int i = start + j;
+        const double l = inL[i];
+        const double r = inR[i];
+        const double v = static_cast<double>(gainsAt(j).side - 1.0f) * ((l - r) * 0.5);
+        outL[i] = l + v;
+        outR[i] = r - v;
+      }
+      return;
+    }
+    for (int j = from; j < to; ++j)
     {
       const int i = start + j;
       const double l = inL[i];
       const double r = inR[i];
-      const double mid = (l + r) * 0.5;
       const double side = (l - r) * 0.5;
-      advanceGains(mid, side);
-      decorrelationGains[j] = decorrelationGain;
-      if (decorrelationGain > 0.0f)
-      {
-        anyDecorrelating = true;
-        sideGains[j] = sideGain;
-        // The rings and the filter feed back on themselves: a sample that is not a finite
-        // float would stay in them for good, so it enters as silence.
-        const float x = static_cast<float>(mid);
-        chain[j] = std::isfinite(x) ? x : 0.0f;
-      }
-      else
-      {
-        const double v = static_cast<double>(sideGain - 1.0f) * side;
-        outL[i] = l + v;
-        outR[i] = r - v;
-      }
+      // The high-pass, transposed direct form II.
+      const double hx = static_cast<double>(chain[j]);
+      const double h = b0 * hx + z1;
+      z1 = b1 * hx - a1 * h + z2;
+      z2 = b2 * hx - a2 * h;
+      const GainTargets g = gainsAt(j);
+      double v = static_cast<double>(g.side - 1.0f) * side;
+      v += static_cast<double>(g.decorrelation) * h;
+      outL[i] = l + v;
+      outR[i] = r - v;
     }
-    if (!anyDecorrelating)
-    {
-      mDecorrelatorRunning = false;
-      continue;
-    }
+  };
+  for (int start = 0; start < nFrames; start += kChunk)
+  {
+    const int count = std::min(kChunk, nFrames - start);
+    // Most chunks share one pair of gains: then the gains stay out of the arrays.
+    bool uniform = false;
+    GainTargets uniformGains{};
+    advanceFrames(start, start + count, [&](int first, int end, float side, float decorrelation) noexcept {
+      if (first == start && end == start + count)
+      {
+        uniform = true;
+        uniformGains = {side, decorrelation};
+        return;
+      }
+      std::fill(sideGains + (first - start), sideGains + (end - start), side);
+      std::fill(decorrelationGains + (first - start), decorrelationGains + (end - start), decorrelation);
+    });
+    LoadChainInput(inL + start, inR + start, chain, count);
 
     // Runs of frames with and without the decorrelator, in order (a run without it stops
     // the decorrelator, so the next run with it starts from silence).
     for (int runStart = 0; runStart < count;)
     {
-      const bool decorrelating = decorrelationGains[runStart] > 0.0f;
-      int runEnd = runStart + 1;
+      const bool decorrelating = (uniform ? uniformGains.decorrelation : decorrelationGains[runStart]) > 0.0f;
+      int runEnd = uniform ? count : runStart + 1;
       while (runEnd < count && (decorrelationGains[runEnd] > 0.0f) == decorrelating)
         ++runEnd;
       if (!decorrelating)
       {
         mDecorrelatorRunning = false;
-        runStart = runEnd;
-        continue;
       }
-      if (!mDecorrelatorRunning)
+      else
       {
-        // The decorrelator always starts from silence, never from stale rings.
-        ClearState();
-        pos = 0;
-        z1 = 0.0;
-        z2 = 0.0;
-        mDecorrelatorRunning = true;
+        if (!mDecorrelatorRunning)
+        {
+          // The decorrelator always starts from silence, never from stale rings.
+          ClearState();
+          pos = 0;
+          z1 = 0.0;
+          z2 = 0.0;
+          mDecorrelatorRunning = true;
+        }
+        for (int b = runStart; b < runEnd; b += batch)
+        {
+          const int n = std::min(batch, runEnd - b);
+          RunAllPassChain(chain + b, n, pos);
+          pos = (pos + static_cast<std::uint64_t>(n)) & kAllPassMask;
+        }
       }
-      RunAllPassChain(chain + runStart, runEnd - runStart, pos);
-      pos = (pos + static_cast<std::uint64_t>(runEnd - runStart)) & kAllPassMask;
-      for (int j = runStart; j < runEnd; ++j)
-      {
-        const int i = start + j;
-        const double l = inL[i];
-        const double r = inR[i];
-        const double side = (l - r) * 0.5;
-        // The high-pass, transposed direct form II.
-        const double hx = static_cast<double>(chain[j]);
-        const double h = b0 * hx + z1;
-        z1 = b1 * hx - a1 * h + z2;
-        z2 = b2 * hx - a2 * h;
-        double v = static_cast<double>(sideGains[j] - 1.0f) * side;
-        v += static_cast<double>(decorrelationGains[j]) * h;
-        outL[i] = l + v;
-        outR[i] = r - v;
-      }
+      if (uniform)
+        output(start, runStart, runEnd, decorrelating, [&](int) noexcept { return uniformGains; });
+      else
+        output(start, runStart, runEnd, decorrelating, [&](int j) noexcept {
+          return GainTargets{sideGains[j], decorrelationGains[j]};
+        });
       runStart = runEnd;
     }
   }
@@ -325,37 +405,74 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
   mHighPass.z2 = z2;
 }
 
+void WidthProcessor::LoadChainInput(const double* inL, const double* inR, float* x, int count) noexcept
+{
+  // The rings and the filter feed back on themselves: a sample that is not a finite float
+  // would stay in them for good, so it enters as silence. (|x| <= the largest float is
+  // false for infinities and NaN alike.)
+  using Vec2d = double __attribute__((vector_size(2 * sizeof(double))));
+  using Vec2f = float __attribute__((vector_size(2 * sizeof(float))));
+  using Vec2i = std::int32_t __attribute__((vector_size(2 * sizeof(std::int32_t))));
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  int j = 0;
+  for (; j + 2 <= count; j += 2)
+  {
+    Vec2d l, r;
+    std::memcpy(&l, inL + j, sizeof l);
+    std::memcpy(&r, inR + j, sizeof r);
+    const Vec2f m = __builtin_convertvector((l + r) * 0.5, Vec2f);
+    Vec2f magnitude;
+    for (int k = 0; k < 2; ++k)
+      magnitude[k] = std::fabs(m[k]);
+    const Vec2i finite = magnitude <= kLargest;
+    const Vec2f out = finite ? m : Vec2f{};
+    std::memcpy(x + j, &out, sizeof out);
+  }
+  for (; j < count; ++j)
+  {
+    const float m = static_cast<float>((inL[j] + inR[j]) * 0.5);
+    x[j] = std::isfinite(m) ? m : 0.0f;
+  }
+}
+
 void WidthProcessor::RunAllPassChain(float* x, int count, std::uint64_t pos) noexcept
 {
-  using Vec = float __attribute__((vector_size(4 * sizeof(float))));
-  constexpr int kLanes = 4;
+  using Vec = float __attribute__((vector_size(kAllPassLanes * sizeof(float))));
+  constexpr int kLanes = kAllPassLanes;
   for (int k = 0; k < kAllPassStages; ++k)
   {
     float* ring = mAllPassRings[k];
-    const std::uint64_t readPos = (pos - mAllPassDelays[k]) & kAllPassMask;
-    int j = 0;
-    // Where neither the read nor the write positions wrap around the ring, four at a time.
-    if (readPos + static_cast<std::uint64_t>(count) <= kAllPassRingSize &&
-        pos + static_cast<std::uint64_t>(count) <= kAllPassRingSize)
+    const std::uint64_t delay = mAllPassDelays[k];
+    // In spans where neither the read nor the write positions wrap around the ring, four at
+    // a time.
+    for (int j = 0; j < count;)
     {
-      for (; j + kLanes <= count; j += kLanes)
+      const std::uint64_t writeAt = (pos + static_cast<std::uint64_t>(j)) & kAllPassMask;
+      const std::uint64_t readAt = (writeAt - delay) & kAllPassMask;
+      const std::uint64_t room = kAllPassRingSize - std::max(writeAt, readAt);
+      const int span = static_cast<int>(std::min<std::uint64_t>(room, static_cast<std::uint64_t>(count - j)));
+      float* const write = ring + writeAt;
+      const float* const read = ring + readAt;
+      float* const io = x + j;
+      int n = 0;
+      for (; n + kLanes <= span; n += kLanes)
       {
         Vec d, in;
-        std::memcpy(&d, ring + readPos + j, sizeof d);
-        std::memcpy(&in, x + j, sizeof in);
+        std::memcpy(&d, read + n, sizeof d);
+        std::memcpy(&in, io + n, sizeof in);
         const Vec w = in + kAllPassFeedback * d;
-        std::memcpy(ring + pos + j, &w, sizeof w);
+        std::memcpy(write + n, &w, sizeof w);
         const Vec out = d - kAllPassFeedback * w;
-        std::memcpy(x + j, &out, sizeof out);
+        std::memcpy(io + n, &out, sizeof out);
       }
-    }
-    for (; j < count; ++j)
-    {
-      const std::uint64_t at = pos + static_cast<std::uint64_t>(j);
-      const float d = ring[(at - mAllPassDelays[k]) & kAllPassMask];
-      const float w = x[j] + kAllPassFeedback * d;
-      ring[at & kAllPassMask] = w;
-      x[j] = d - kAllPassFeedback * w;
+      for (; n < span; ++n)
+      {
+        const float d = read[n];
+        const float w = io[n] + kAllPassFeedback * d;
+        write[n] = w;
+        io[n] = d - kAllPassFeedback * w;
+      }
+      j += span;
     }
   }
 }

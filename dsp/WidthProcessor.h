@@ -68,6 +68,8 @@ private:
 
     // Forgets everything heard: the next sound starts a new window with no decision.
     void Reset() noexcept { *this = Listening{}; }
+    // After a long silence: keeps the decision in force and asks for a new window.
+    void ForgetAfterLongSilence() noexcept;
   };
 
   bool SourceIsMono() const noexcept;
@@ -75,12 +77,19 @@ private:
   // One sample of the AUTO listening; returns true when the decision changed.
   bool Listen(float mid, float side) noexcept;
   void DecideWindow() noexcept;
+  // The listening of frames [from, to) while a decision is in force and no window is open,
+  // where a frame only counts silence. Returns the frame after the last one listened to: to,
+  // or earlier once a long silence has asked for a new window.
+  int CountSettledSilence(const double* inL, const double* inR, int from, int to) noexcept;
+  // The decorrelator's input, the mid signal in single precision, for count frames.
+  static void LoadChainInput(const double* inL, const double* inR, float* x, int count) noexcept;
   // The decorrelating all-pass stages over count consecutive frames from ring position pos,
   // in place; count is at most the shortest stage delay.
   void RunAllPassChain(float* x, int count, std::uint64_t pos) noexcept;
 
   // Frames whose gains are worked out ahead of the decorrelator and the output, in one pass.
-  static constexpr int kBatch = 16;
+  static constexpr int kChunk = 256;
+  static constexpr int kAllPassLanes = 4;
 
   double mSampleRate = 48000.0;
   WidthSettings mSettings{};

@@ -223,6 +223,89 @@ TEST(WidthProcessorTest, OutputDoesNotDependOnTheBlockSize)
   }
 }
 
+// A block's listening and gains skip ahead while nothing can change but the silence count;
+// frame by frame must still give the same bits and the same decisions through windows,
+// long silences that ask for a new window, non-finite input, mode switches and a mono input.
+TEST(WidthProcessorTest, ListeningDoesNotDependOnTheBlockSize)
+{
+  constexpr double kLowRate = 2000.0; // windows of 1000 frames, a long silence is 4000
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  struct Segment
+  {
+    int frames;
+    double sideToMid; // below 0: silence
+    WidthSettings settings;
+    bool monoInput;
+  };
+  const Segment segments[] = {
+      {2500, 1.0, {0.5f, kWidthModeAuto}, false},  {3000, 0.0, {0.5f, kWidthModeAuto}, false},
+      {4103, -1.0, {0.5f, kWidthModeAuto}, false}, {1500, 0.0, {0.5f, kWidthModeAuto}, false},
+      {3999, -1.0, {0.5f, kWidthModeAuto}, false}, {1200, 1.0, {0.5f, kWidthModeAuto}, false},
+      {100, -1.0, {0.5f, kWidthModeAuto}, false},  {1200, 1.0, {0.5f, kWidthModeAuto}, false},
+      {900, 0.3, {1.0f, kWidthModeMono}, false},   {1800, 0.0, {1.0f, kWidthModeAuto}, false},
+      {700, 1.0, {0.5f, kWidthModeAuto}, true},    {1600, 1.0, {-0.5f, kWidthModeAuto}, false},
+      {4100, -1.0, {-0.5f, kWidthModeAuto}, false}, {1300, 0.0, {-0.5f, kWidthModeAuto}, false},
+      {1300, 0.0, {0.5f, kWidthModeAuto}, false},
+  };
+  Stereo input;
+  for (const Segment& seg : segments)
+  {
+    const Stereo part = seg.sideToMid < 0.0 ? Silence(seg.frames) : Noise(seg.frames, seg.sideToMid, 21);
+    input.left.insert(input.left.end(), part.left.begin(), part.left.end());
+    input.right.insert(input.right.end(), part.right.begin(), part.right.end());
+  }
+  // Non-finite and tiny samples inside programme, inside a silence (after them it is exactly
+  // long enough) and inside a window.
+  for (const int at : {1500, 5600, 16000, 18000, 20500, 26800})
+  {
+    input.left[at] = kNaN;
+    input.right[at + 1] = kInf;
+    input.left[at + 2] = -kInf;
+    input.right[at + 3] = 0.0009;
+  }
+  struct Trace
+  {
+    Stereo out;
+    std::vector<WidthDecision> decisions; // at the end of each segment
+  };
+  const auto render = [&](int block) {
+    WidthProcessor width = Prepared(segments[0].settings.mAmount, segments[0].settings.mMode);
+    width.SetSampleRate(kLowRate);
+    Trace trace{input, {}};
+    int start = 0;
+    for (const Segment& seg : segments)
+    {
+      width.ApplySettings(seg.settings);
+      width.SetMonoInput(seg.monoInput);
+      for (int at = start; at < start + seg.frames; at += block)
+      {
+        double* channels[2] = {trace.out.left.data() + at, trace.out.right.data() + at};
+        width.Process(channels, channels, std::min(block, start + seg.frames - at));
+      }
+      start += seg.frames;
+      trace.decisions.push_back(width.GetDecision());
+    }
+    return trace;
+  };
+  const Trace reference = render(1);
+  EXPECT_EQ(reference.decisions[1], kWidthDecisionStereo) << "the mono part comes after a stereo decision";
+  EXPECT_EQ(reference.decisions[3], kWidthDecisionMono) << "relistened after the long silence";
+  EXPECT_EQ(reference.decisions[5], kWidthDecisionMono) << "one frame short of a long silence";
+  EXPECT_EQ(reference.decisions[7], kWidthDecisionMono) << "sound between two silences restarts the count";
+  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  for (const int block : {2, 23, 256, 257, 1000, 8192})
+  {
+    const Trace trace = render(block);
+    EXPECT_EQ(trace.decisions, reference.decisions) << "block " << block;
+    for (std::size_t i = 0; i < input.left.size(); ++i)
+    {
+      ASSERT_TRUE(same(trace.out.left[i], reference.out.left[i])) << "block " << block << " frame " << i;
+      ASSERT_TRUE(same(trace.out.right[i], reference.out.right[i])) << "block " << block << " frame " << i;
+    }
+  }
+}
+
 TEST(WidthProcessorTest, DecorrelatedSideIsHighPassedAt120Hz)
 {
   const WidthProcessor prepared = Prepared(1.0f, kWidthModeMono);
