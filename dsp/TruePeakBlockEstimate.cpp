@@ -103,7 +103,14 @@ struct FrameLanes
     {
       const Points<kChannels> next = Interpolate<kChannels>(filters, lines, j);
       StoreLanes<L>(estimates + j - kStep, Peak<kChannels>(pending, lines, j - kStep, states));
-      pending = next;
+      // Vector by vector: a copy of the whole record would move spilled vectors in halves,
+      // and the wide loads after it would stall on the store forwarding.
+      for (int c = 0; c < kChannels; ++c)
+      {
+        pending.y0[c] = next.y0[c];
+        pending.y1[c] = next.y1[c];
+        pending.y2[c] = next.y2[c];
+      }
     }
     StoreLanes<L>(estimates + j - kStep, Peak<kChannels>(pending, lines, j - kStep, states));
     return j;
