@@ -87,14 +87,23 @@ struct FrameLanes
     return peak;
   }
 
-  // Software-pipelined over the groups: the peaks of one group (compares and a division
-  // that wait on its sums) are taken after the next group's sums have been issued, so that
-  // they overlap with those sums' long addition chains instead of stalling behind them.
+  // Software-pipelined over the groups of eight: the peaks of one group (compares and a
+  // division that wait on its sums) are taken after the next group's sums have been issued,
+  // so that they overlap with those sums' long addition chains instead of stalling behind
+  // them. With four lanes the points carried over cost more spills than
+  // the overlap saves, so there each group is finished at once.
   template <int kChannels>
   static ELV_TRUE_PEAK_INLINE int Estimate(const float (&filters)[kTruePeakPhases][kTruePeakTaps],
                                            const float* const* lines, int frames, float* states, float* estimates)
   {
     constexpr int kStep = static_cast<int>(L);
+    if constexpr (L < 8)
+    {
+      int j = 0;
+      for (; j + kStep <= frames; j += kStep)
+        StoreLanes<L>(estimates + j, Peak<kChannels>(Interpolate<kChannels>(filters, lines, j), lines, j, states));
+      return j;
+    }
     if (frames < kStep)
       return 0;
     Points<kChannels> pending = Interpolate<kChannels>(filters, lines, 0);
