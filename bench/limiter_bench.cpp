@@ -13,6 +13,7 @@
 #include "bench/BenchSimdLevel.h"
 #include "bench/BusySignal.h"
 #include "dsp/Limiter.h"
+#include "dsp/TruePeakBlockEstimate.h"
 
 namespace {
 
@@ -133,9 +134,42 @@ void TruePeakEstimateStereo(benchmark::State& state)
   state.SetLabel(kSimdLabel);
 }
 
+// The block estimate the limiter runs on whole chunks: two channels' lines of 256 frames
+// (plus the 31 samples of history before them) at once.
+void TruePeakBlockEstimateStereo(benchmark::State& state)
+{
+  float filters[elvarossine::dsp::kTruePeakPhases][elvarossine::dsp::kTruePeakTaps];
+  elvarossine::dsp::DesignTruePeakFilters(filters);
+  constexpr int kFrames = 4096;
+  constexpr int kBlock = 256;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+  std::vector<float> source[2];
+  for (std::vector<float>& line : source)
+  {
+    line.resize(kFrames + elvarossine::dsp::kTruePeakTaps);
+    for (float& x : line)
+      x = dist(rng);
+  }
+  float states[2] = {};
+  std::vector<float> estimates(kBlock);
+  for (auto _ : state)
+  {
+    for (int i = 0; i < kFrames; i += kBlock)
+    {
+      const float* lines[2] = {source[0].data() + i, source[1].data() + i};
+      elvarossine::dsp::EstimateTruePeaksOfLines(filters, lines, 2, kBlock, states, estimates.data());
+      benchmark::DoNotOptimize(estimates.data());
+    }
+  }
+  state.counters["x_realtime"] = benchmark::Counter(kFrames / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(kSimdLabel);
+}
+
 } // namespace
 
 BENCHMARK(TruePeakEstimateStereo);
+BENCHMARK(TruePeakBlockEstimateStereo);
 BENCHMARK(LimiterTruePeakHiQuality)->Unit(benchmark::kMillisecond);
 BENCHMARK(LimiterTruePeakHiQualityEditorOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(LimiterTruePeakHiQualityProgramme)->Unit(benchmark::kMillisecond);
