@@ -36,6 +36,8 @@ struct Approx {
 
   static constexpr std::int32_t kSignBit = INT32_MIN;
 
+  static ELV_INLINE T Abs(const T& x) { return FromBits(Bits(x) & ~kSignBit); }
+
   static ELV_INLINE U Bits(const T& x) {
     U u;
     std::memcpy(&u, &x, sizeof u);
@@ -171,7 +173,7 @@ struct Approx {
     // j is even: bit 2 is the upper half-turn, bit 1 an odd quarter of its half.
     const U negative = MaskBits(x < 0.0f);
     const U upper = MaskBits(j > 3);
-    const auto oddQuarter = (j & 2) != 0;
+    const auto oddQuarter = (j & 2) == 2;
     const T z = r * r;
     T cp = T{} + 2.443315711809948e-5f;
     cp = cp * z - 1.388731625493765e-3f;
@@ -225,6 +227,14 @@ ELV_INLINE bool AllLanes(const Mask& mask) {
 }
 bool InExpRange(float x) { return x >= -80.0f && x <= 80.0f; }
 bool InSinCosRange(float x) { return x >= -8192.0f && x <= 8192.0f; }
+
+// The lanes of a and p inside the exp and sine/cosine ranges: the same lanes as the two
+// comparisons each (a NaN compares false), with one comparison of each magnitude.
+template <typename V, typename IV>
+ELV_INLINE auto InPolarRange(const V& a, const V& p) {
+  using A = Approx<V, IV>;
+  return (A::Abs(a) <= 80.0f) & (A::Abs(p) <= 8192.0f);
+}
 
 }  // namespace
 
@@ -288,7 +298,7 @@ ELV_INLINE auto PolarToRectSet(const float* logMag, const float* phase, float* o
   Approx<T, U>::SinCos(p, s, c);
   StoreLanes<L>(outRe, r * c);
   StoreLanes<L>(outIm, r * s);
-  return (a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f);
+  return InPolarRange<T, U>(a, p);
 }
 
 // Bins per block of the split loops: each step of the approximation runs over the whole
@@ -373,7 +383,7 @@ ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, floa
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
       const V a = LoadLanes<L>(logMag + k + b);
       const V p = LoadLanes<L>(phase + k + b);
-      inRange &= (a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f);
+      inRange &= InPolarRange<V, IV>(a, p);
       V r;
       IV n;
       A::ExpReduce(a, r, n);
