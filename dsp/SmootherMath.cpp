@@ -305,7 +305,7 @@ ELV_INLINE auto PolarToRectSet(const float* logMag, const float* phase, float* o
 // block, with its intermediate lanes in memory, before the next step starts. One lane's
 // whole computation is a long chain of dependent operations; split into steps, the
 // processor's window holds the short chains of many lanes at once.
-constexpr std::size_t kSplitBlock = 64;
+constexpr std::size_t kSplitBlock = 128;
 
 ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, float* out, std::size_t count) {
   constexpr std::size_t L = kMathLanes<kLevel>;
