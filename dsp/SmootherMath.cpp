@@ -78,7 +78,7 @@ struct Approx {
   // x = 2^fe * (1 + f).
   static ELV_INLINE void Log10Reduce(const T& x, T& f, T& fe) {
     const U bits = Bits(x);
-    U e = ((bits >> 23) & 0xff) - 126;
+    U e = (bits >> 23) - 126;  // x > 0: no sign bit above the exponent
     const T m = FromBits((bits & 0x007fffff) | 0x3f000000);  // [0.5, 1)
     const auto low = m < 0.70710678f;
     f = Select(low, m + m - 1.0f, m - 1.0f);
