@@ -20,7 +20,23 @@ struct Approx {
   using Mask = decltype(T{} < T{});  // bool, or a vector of 0 / -1
 
   static ELV_INLINE T Select(const Mask& mask, const T& a, const T& b) { return mask ? a : b; }
-  static ELV_INLINE U Select2(const Mask& mask, const U& a, const U& b) { return mask ? a : b; }
+
+  // A mask as integer lanes of 0 or -1 (all bits set).
+  static ELV_INLINE U MaskBits(const Mask& mask) {
+    if constexpr (sizeof(T) == sizeof(float)) {
+      return mask ? U{-1} : U{0};
+    } else {
+      return mask;
+    }
+  }
+
+  // x with its sign bit flipped where signBits has it set: -x in those lanes, bit for bit,
+  // without a select.
+  static ELV_INLINE T FlipSign(const T& x, const U& signBits) { return FromBits(Bits(x) ^ signBits); }
+
+  static constexpr std::int32_t kSignBit = INT32_MIN;
+
+  static ELV_INLINE T Abs(const T& x) { return FromBits(Bits(x) & ~kSignBit); }
 
   static ELV_INLINE U Bits(const T& x) {
     U u;
@@ -62,11 +78,11 @@ struct Approx {
   // x = 2^fe * (1 + f).
   static ELV_INLINE void Log10Reduce(const T& x, T& f, T& fe) {
     const U bits = Bits(x);
-    U e = ((bits >> 23) & 0xff) - 126;
+    U e = (bits >> 23) - 126;  // x > 0: no sign bit above the exponent
     const T m = FromBits((bits & 0x007fffff) | 0x3f000000);  // [0.5, 1)
     const auto low = m < 0.70710678f;
     f = Select(low, m + m - 1.0f, m - 1.0f);
-    e = Select2(low, e - 1, e);
+    e = e + MaskBits(low);  // one less where low
     fe = ToFloat(e);
   }
 
@@ -103,20 +119,24 @@ struct Approx {
   // exp for |x| <= 80: x = n ln2 + r with |r| <= ln2/2, a polynomial for e^r. In two
   // steps, as Log10.
   static ELV_INLINE T Exp(const T& x) {
-    T r, n;
+    T r;
+    U n;
     ExpReduce(x, r, n);
     return ExpPoly(r, n);
   }
 
-  static ELV_INLINE void ExpReduce(const T& x, T& r, T& n) {
+  // n = floor(t) as an integer: the truncation, one less where that was above t. The float
+  // form of n is exact either way (|n| <= 116), so it is the same value as n_float - 1.
+  static ELV_INLINE void ExpReduce(const T& x, T& r, U& n) {
     const T t = x * 1.44269504088896341f + 0.5f;
-    n = ToFloat(ToInt(t));
-    n = Select(n > t, n - 1.0f, n);  // floor
-    r = x - n * 0.693359375f;
-    r = r - n * -2.12194440e-4f;
+    n = ToInt(t);
+    n = n + MaskBits(ToFloat(n) > t);
+    const T nf = ToFloat(n);
+    r = x - nf * 0.693359375f;
+    r = r - nf * -2.12194440e-4f;
   }
 
-  static ELV_INLINE T ExpPoly(const T& r, const T& n) {
+  static ELV_INLINE T ExpPoly(const T& r, const U& n) {
     const T z = r * r;
     T p = T{} + 1.9875691500e-4f;
     p = p * r + 1.3981999507e-3f;
@@ -125,7 +145,7 @@ struct Approx {
     p = p * r + 1.6666665459e-1f;
     p = p * r + 5.0000001201e-1f;
     const T e = p * z + r + 1.0f;
-    const U scale = (ToInt(n) + 127) << 23;
+    const U scale = (n + 127) << 23;
     return e * FromBits(scale);
   }
 
@@ -139,8 +159,7 @@ struct Approx {
   }
 
   static ELV_INLINE void SinCosReduce(const T& x, T& r, U& j) {
-    const auto negative = x < 0.0f;
-    const T ax = Select(negative, -x, x);
+    const T ax = FlipSign(x, MaskBits(x < 0.0f) & kSignBit);
     j = ToInt(ax * 1.27323954473516f);
     j = j + (j & 1);
     const T y = ToFloat(j);
@@ -151,9 +170,10 @@ struct Approx {
   }
 
   static ELV_INLINE void SinCosPoly(const T& x, const T& r, const U& j, T& s, T& c) {
-    const auto negative = x < 0.0f;
-    const auto upper = j > 3;
-    const U jj = Select2(upper, j - 4, j);  // 0 or 2
+    // j is even: bit 2 is the upper half-turn, bit 1 an odd quarter of its half.
+    const U negative = MaskBits(x < 0.0f);
+    const U upper = MaskBits(j > 3);
+    const auto oddQuarter = (j & 2) == 2;
     const T z = r * r;
     T cp = T{} + 2.443315711809948e-5f;
     cp = cp * z - 1.388731625493765e-3f;
@@ -163,17 +183,12 @@ struct Approx {
     sp = sp * z + 8.3321608736e-3f;
     sp = sp * z - 1.6666654611e-1f;
     sp = sp * z * r + r;
-    const auto swap = jj == 2;
-    T sinV = Select(swap, cp, sp);
-    T cosV = Select(swap, sp, cp);
-    // sin: negative for x < 0, and again in the upper half-turn.
-    sinV = Select(upper, -sinV, sinV);
-    sinV = Select(negative, -sinV, sinV);
+    const T sinV = Select(oddQuarter, cp, sp);
+    const T cosV = Select(oddQuarter, sp, cp);
+    // sin: negative for x < 0, and again in the upper half-turn (two flips cancel).
+    s = FlipSign(sinV, (upper ^ negative) & kSignBit);
     // cos: negative in the second and third quarter-turns.
-    const auto cosNegative = upper != (jj == 2);
-    cosV = Select(cosNegative, -cosV, cosV);
-    s = sinV;
-    c = cosV;
+    c = FlipSign(cosV, (upper ^ MaskBits(oddQuarter)) & kSignBit);
   }
 };
 
@@ -212,6 +227,14 @@ ELV_INLINE bool AllLanes(const Mask& mask) {
 }
 bool InExpRange(float x) { return x >= -80.0f && x <= 80.0f; }
 bool InSinCosRange(float x) { return x >= -8192.0f && x <= 8192.0f; }
+
+// The lanes of a and p inside the exp and sine/cosine ranges: the same lanes as the two
+// comparisons each (a NaN compares false), with one comparison of each magnitude.
+template <typename V, typename IV>
+ELV_INLINE auto InPolarRange(const V& a, const V& p) {
+  using A = Approx<V, IV>;
+  return (A::Abs(a) <= 80.0f) & (A::Abs(p) <= 8192.0f);
+}
 
 }  // namespace
 
@@ -275,14 +298,14 @@ ELV_INLINE auto PolarToRectSet(const float* logMag, const float* phase, float* o
   Approx<T, U>::SinCos(p, s, c);
   StoreLanes<L>(outRe, r * c);
   StoreLanes<L>(outIm, r * s);
-  return (a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f);
+  return InPolarRange<T, U>(a, p);
 }
 
 // Bins per block of the split loops: each step of the approximation runs over the whole
 // block, with its intermediate lanes in memory, before the next step starts. One lane's
 // whole computation is a long chain of dependent operations; split into steps, the
 // processor's window holds the short chains of many lanes at once.
-constexpr std::size_t kSplitBlock = 64;
+constexpr std::size_t kSplitBlock = 128;
 
 ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, float* out, std::size_t count) {
   constexpr std::size_t L = kMathLanes<kLevel>;
@@ -354,24 +377,27 @@ ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, floa
   std::size_t k = 0;
   for (; k + kSplitBlock <= count; k += kSplitBlock) {
     alignas(64) float expR[kSplitBlock];
-    alignas(64) float expN[kSplitBlock];
+    alignas(64) std::int32_t expN[kSplitBlock];
     alignas(64) float sinR[kSplitBlock];
     alignas(64) std::int32_t octant[kSplitBlock];
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
       const V a = LoadLanes<L>(logMag + k + b);
       const V p = LoadLanes<L>(phase + k + b);
-      inRange &= (a >= -80.0f) & (a <= 80.0f) & (p >= -8192.0f) & (p <= 8192.0f);
-      V r, n;
+      inRange &= InPolarRange<V, IV>(a, p);
+      V r;
+      IV n;
       A::ExpReduce(a, r, n);
       StoreLanes<L>(expR + b, r);
-      StoreLanes<L>(expN + b, n);
+      std::memcpy(expN + b, &n, sizeof n);
       IV j;
       A::SinCosReduce(p, r, j);
       StoreLanes<L>(sinR + b, r);
       std::memcpy(octant + b, &j, sizeof j);
     }
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
-      StoreLanes<L>(expR + b, A::ExpPoly(LoadLanes<L>(expR + b), LoadLanes<L>(expN + b)));
+      IV n;
+      std::memcpy(&n, expN + b, sizeof n);
+      StoreLanes<L>(expR + b, A::ExpPoly(LoadLanes<L>(expR + b), n));
     }
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
       IV j;
