@@ -78,11 +78,14 @@ void BM_ProcessChain(benchmark::State& state) {
   for (auto _ : state) {
     if (pos + frames > sourceFrames)
       pos = 0;
+    // Only the buffers of the sample size in use are filled, as a host fills only those.
     for (int c = 0; c < 2; ++c)
       for (int i = 0; i < frames; ++i) {
         const double x = source[c][static_cast<size_t>(pos + i)];
-        d[c][static_cast<size_t>(i)] = x;
-        f[c][static_cast<size_t>(i)] = static_cast<float>(x);
+        if (is64)
+          d[c][static_cast<size_t>(i)] = x;
+        else
+          f[c][static_cast<size_t>(i)] = static_cast<float>(x);
       }
     pos += frames;
     processor->process(data);
