@@ -212,7 +212,17 @@ using Approx1 = Approx<float, std::int32_t>;
 
 constexpr float kPowerFloor = 1e-20f;
 
-bool InLog10Range(float x) { return x >= 1.17549435e-38f && x <= 3.4028235e38f; }
+// The power whose dB value a bin gets, for a float or lane by lane.
+template <typename T>
+ELV_INLINE T PowerOf(const T& re, const T& im, float norm) {
+  return (im * im + re * re) * norm + kPowerFloor;
+}
+
+// Inside the logarithm's range (positive normal, finite): a bool, or a lane mask.
+template <typename T>
+ELV_INLINE auto InLog10Range(const T& x) {
+  return (x >= 1.17549435e-38f) & (x <= 3.4028235e38f);
+}
 
 // True when every lane of a comparison mask is set.
 template <typename Mask>
@@ -283,9 +293,9 @@ template <std::size_t L, typename T = typename Lanes<L>::Vec, typename U = typen
 ELV_INLINE auto PowerToDbSet(const float* re, const float* im, float norm, float* out) {
   const T r = LoadLanes<L>(re);
   const T i = LoadLanes<L>(im);
-  const T power = (i * i + r * r) * norm + kPowerFloor;
+  const T power = PowerOf(r, i, norm);
   StoreLanes<L>(out, 10.0f * Approx<T, U>::Log10(power));
-  return (power >= 1.17549435e-38f) & (power <= 3.4028235e38f);
+  return InLog10Range(power);
 }
 
 // PolarToRect of one lane set from index 0 on; returns the lanes that were in range.
@@ -322,8 +332,8 @@ ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, f
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
       const V r = LoadLanes<L>(re + k + b);
       const V i = LoadLanes<L>(im + k + b);
-      const V power = (i * i + r * r) * norm + kPowerFloor;
-      inRange &= (power >= 1.17549435e-38f) & (power <= 3.4028235e38f);
+      const V power = PowerOf(r, i, norm);
+      inRange &= InLog10Range(power);
       V fb, feb;
       A::Log10Reduce(power, fb, feb);
       StoreLanes<L>(f + b, fb);
@@ -356,7 +366,7 @@ ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, f
   }
   if (!AllLanes(inRange)) {
     for (std::size_t j = 0; j < count; ++j) {
-      const float power = (im[j] * im[j] + re[j] * re[j]) * norm + kPowerFloor;
+      const float power = PowerOf(re[j], im[j], norm);
       if (!InLog10Range(power)) {
         out[j] = 10.0f * Log10Approx(power);
       }
