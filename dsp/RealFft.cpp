@@ -273,31 +273,55 @@ ELV_SIMD_FUNCTION(void, LastStageSplitForward,
 // P = X[i], Q = X[m-i], c = cos[i], s = -sin[i], l = (P.re - Q.re)/2, n = (P.im + Q.im)/2,
 // the value i is ((P.re + Q.re)/2 - (s l + c n), c l - s n + (P.im - Q.im)/2); for i = 0,
 // Q = X[m] and both imaginary parts count as 0. Blocks of eight from 0 on, so that the
-// stores are aligned.
-ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
-                                    std::size_t m, float* outRe, float* outIm) {
+// stores are aligned. With kRealInput every imaginary part is +0 and not read: then n = +0,
+// and c l - s n + (+0 - +0)/2 = c l + 0 for every c l (a finite, infinite or NaN c l minus a
+// zero stays itself, and either zero plus +0 is +0), so only c l + 0 is computed.
+template <bool kRealInput>
+inline __attribute__((always_inline)) void MergeInverseLanes(const float* inRe, const float* inIm,
+                                                             const float* cosT, const float* sinT, std::size_t m,
+                                                             float* outRe, float* outIm) {
   using V = Lanes<8>::Vec;
   for (std::size_t i = 0; i < m; i += 8) {
     const V pRe = LoadLanes<8>(inRe + i);
-    V pIm = LoadLanes<8>(inIm + i);
     const V mirRe = LoadLanes<8>(inRe + m - i - 7);
-    const V mirIm = LoadLanes<8>(inIm + m - i - 7);
     const V qRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
-    V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
-    if (i == 0) {
-      pIm[0] = 0.0f;
-      qIm[0] = 0.0f;
-    }
     const V c = LoadLanes<8>(cosT + i);
     const V s = -LoadLanes<8>(sinT + i);
     const V l = (pRe - qRe) * 0.5f;
-    const V n = (pIm + qIm) * 0.5f;
-    StoreLanes<8>(outRe + i, (pRe + qRe) * 0.5f - (s * l + c * n));
-    StoreLanes<8>(outIm + i, c * l - s * n + (pIm - qIm) * 0.5f);
+    if constexpr (kRealInput) {
+      const V zero = {};
+      StoreLanes<8>(outRe + i, (pRe + qRe) * 0.5f - (s * l + c * zero));
+      StoreLanes<8>(outIm + i, c * l + zero);
+    } else {
+      V pIm = LoadLanes<8>(inIm + i);
+      const V mirIm = LoadLanes<8>(inIm + m - i - 7);
+      V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+      if (i == 0) {
+        pIm[0] = 0.0f;
+        qIm[0] = 0.0f;
+      }
+      const V n = (pIm + qIm) * 0.5f;
+      StoreLanes<8>(outRe + i, (pRe + qRe) * 0.5f - (s * l + c * n));
+      StoreLanes<8>(outIm + i, c * l - s * n + (pIm - qIm) * 0.5f);
+    }
   }
+}
+
+ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
+                                    std::size_t m, float* outRe, float* outIm) {
+  MergeInverseLanes<false>(inRe, inIm, cosT, sinT, m, outRe, outIm);
 }
 ELV_SIMD_FUNCTION(void, MergeInverse, (const float* inRe, const float* inIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
                   (inRe, inIm, cosT, sinT, m, outRe, outIm))
+
+ELV_SIMD_BODY void MergeInverseOfRealBody(const float* inRe, const float* cosT, const float* sinT, std::size_t m,
+                                          float* outRe, float* outIm) {
+  MergeInverseLanes<true>(inRe, nullptr, cosT, sinT, m, outRe, outIm);
+}
+ELV_SIMD_FUNCTION(void, MergeInverseOfReal,
+                  (const float* inRe, const float* cosT, const float* sinT, std::size_t m, float* outRe,
+                   float* outIm),
+                  (inRe, cosT, sinT, m, outRe, outIm))
 
 // The last stage (half-size m/2, one butterfly per element pair i, i + m/2) fused with the
 // scaled interleaving of the output: the same butterflies, then output[2j] = re[j] * scale
@@ -329,6 +353,35 @@ ELV_SIMD_FUNCTION(void, LastStageInterleaveScaled,
                   (const float* re, const float* im, const float* wr, const float* wi, std::size_t m,
                    float scale, bool lowOnly, float* output),
                   (re, im, wr, wi, m, scale, lowOnly, output))
+
+// The last stage with the output of an even sequence folded onto its first half: the same
+// butterflies' a + t halves, output[n] = sample n * scale for n = 0 and m, and
+// (sample n * scale) * 2 for n = 1 ... m-1, as a separate doubling pass would round it.
+// Sample m is the real part of the a - t half of butterfly 0.
+ELV_SIMD_BODY void LastStageFoldedBody(const float* re, const float* im, const float* wr, const float* wi,
+                                       std::size_t m, float scale, float* output) {
+  using V = Lanes<8>::Vec;
+  const std::size_t c = m / 2;
+  for (std::size_t i = 0; i < c; i += 8) {
+    V lo[2], hi[2];
+    LastStageButterflies(re, im, wr, wi, c, i, lo[0], lo[1], hi[0], hi[1]);
+    const V loRe = lo[0] * scale;
+    const V loIm = lo[1] * scale;
+    const V first = ELV_SHUFFLE2(loRe, loIm, 0, 8, 1, 9, 2, 10, 3, 11);
+    V doubled = first * 2.0f;
+    if (i == 0) {
+      doubled[0] = first[0];
+    }
+    StoreLanes<8>(output + 2 * i, doubled);
+    StoreLanes<8>(output + 2 * i + 8, ELV_SHUFFLE2(loRe, loIm, 4, 12, 5, 13, 6, 14, 7, 15) * 2.0f);
+  }
+  const float tRe = wr[0] * re[c] - wi[0] * im[c];
+  output[m] = (re[0] - tRe) * scale;
+}
+ELV_SIMD_FUNCTION(void, LastStageFolded,
+                  (const float* re, const float* im, const float* wr, const float* wi, std::size_t m,
+                   float scale, float* output),
+                  (re, im, wr, wi, m, scale, output))
 
 // The bit-reversal reordering fused with the first three stages. The work
 // array's groups of eight (g = 8u ... 8u+7) are the butterfly groups of those
@@ -631,35 +684,50 @@ void RealFftBase<N>::ForwardAfterReordering(float* outRe, float* outIm) {
 }
 
 void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
-  InverseOf(inRe, inIm, false, output);
+  InverseOf(inRe, inIm, InverseOutput::kAll, output);
 }
 
 void RealFft2048::InverseFirstQuarter(const float* inRe, const float* inIm, float* output) {
-  InverseOf(inRe, inIm, true, output);
+  InverseOf(inRe, inIm, InverseOutput::kFirstQuarter, output);
 }
 
-void RealFft2048::InverseOf(const float* inRe, const float* inIm, bool firstQuarter, float* output) {
+void RealFft2048::InverseOfRealFolded(const float* inRe, float* output) {
+  InverseOf(inRe, nullptr, InverseOutput::kFoldedHalf, output);
+}
+
+void RealFft2048::InverseOf(const float* inRe, const float* inIm, InverseOutput outputs, float* output) {
   // The bins merged in natural order first, then reordered into the transform.
   float* mergedRe = mMergedRe.data();
   float* mergedIm = mMergedIm.data();
-  MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
+  if (inIm != nullptr) {
+    MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
+  } else {
+    MergeInverseOfReal(inRe, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
+  }
   ReorderSplit(mergedRe, mergedIm, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(true), mWorkRe.data(),
                mWorkIm.data());
   // With 1024 points: the pairs of stages 8/16, 32/64 and 128/256, then the single last
   // stage 512 together with the scaled interleaving of the output. For the first quarter:
   // output[0 ... 511] are the work array's elements 0 ... 255 after the last stage, that is
   // the a + t halves of its butterflies 0 ... 255, whose inputs are the a + t halves of the
-  // stage before.
+  // stage before. The folded half needs every element of the stage before.
   static_assert(kHalf == 1024, "the inverse ends in a pair of stages and a single one");
   const float* stageSin = StageSin(true);
   StagesBeforeLast(stageSin, 2);
+  const bool firstQuarter = outputs == InverseOutput::kFirstQuarter;
   if (firstQuarter) {
     ButterflyStagePairLow(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, kHalf / 8);
   } else {
     ButterflyStagePair(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, kHalf / 8);
   }
-  LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + kHalf / 2,
-                            stageSin + kHalf / 2, kHalf, 1.0f / static_cast<float>(kHalf), firstQuarter, output);
+  const float* wr = mStageCos.data() + kHalf / 2;
+  const float* wi = stageSin + kHalf / 2;
+  constexpr float scale = 1.0f / static_cast<float>(kHalf);
+  if (outputs == InverseOutput::kFoldedHalf) {
+    LastStageFolded(mWorkRe.data(), mWorkIm.data(), wr, wi, kHalf, scale, output);
+  } else {
+    LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), wr, wi, kHalf, scale, firstQuarter, output);
+  }
 }
 
 template class RealFftBase<2048>;

@@ -213,9 +213,7 @@ private:
   // Kernel design.
   LongArray mSmoothedAttenuation{};
   LongArray mLogMagnitude{};
-  LongArray mZeroImag{};
-  std::array<float, kSmootherLongSize> mCepstrum{};
-  std::array<float, kSmootherLongSize> mFoldedCepstrum{};
+  std::array<float, kSmootherLongSize> mFoldedCepstrum{};  // +0 above quefrency 1024
   LongArray mMinPhaseLogMag{};
   LongArray mMinPhasePhase{};
   LongArray mSpectrumRe{};

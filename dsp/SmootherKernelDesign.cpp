@@ -39,19 +39,6 @@ ELV_SIMD_BODY bool TaperAndReverseBody(const float* h, const float* taper, float
 ELV_SIMD_FUNCTION(bool, TaperAndReverse, (const float* h, const float* taper, float* kernel),
                   (h, taper, kernel))
 
-// out[n] = 2 * in[n].
-ELV_SIMD_BODY void DoubleBody(const float* in, std::size_t count, float* out) {
-  std::size_t n = 0;
-  for (; n + 8 <= count; n += 8) {
-    StoreLanes<8>(out + n, 2.0f * LoadLanes<8>(in + n));
-  }
-  for (; n < count; ++n) {
-    out[n] = 2.0f * in[n];
-  }
-}
-ELV_SIMD_FUNCTION(void, Double, (const float* in, std::size_t count, float* out),
-                  (in, count, out))
-
 // Log magnitude of the gain 10^(-s/20), in nepers: -max(0, s) * ln(10)/20.
 ELV_SIMD_BODY void LogMagnitudeBody(const float* smoothed, float dbToNeper, float* out) {
   using V = Lanes<8>::Vec;
@@ -82,13 +69,9 @@ void SmootherEngine::DesignKernel() {
 
   constexpr float dbToNeper = 0.11512925464970228f;  // ln(10) / 20
   LogMagnitude(mSmoothedAttenuation.data(), dbToNeper, mLogMagnitude.data());
-  mFftDesign.Inverse(mLogMagnitude.data(), mZeroImag.data(), mCepstrum.data());
-
-  constexpr std::size_t half = kSmootherLongSize / 2;
-  mFoldedCepstrum[0] = mCepstrum[0];
-  Double(mCepstrum.data() + 1, half - 1, mFoldedCepstrum.data() + 1);
-  mFoldedCepstrum[half] = mCepstrum[half];
-  std::fill(mFoldedCepstrum.begin() + half + 1, mFoldedCepstrum.end(), 0.0f);
+  // The real cepstrum folded onto quefrencies 0 ... 1024 (doubled between them); above them the
+  // folded cepstrum stays at the +0 it was built with, which nothing else writes.
+  mFftDesign.InverseOfRealFolded(mLogMagnitude.data(), mFoldedCepstrum.data());
 
   mFftDesign.ForwardOfLowerHalf(mFoldedCepstrum.data(), mMinPhaseLogMag.data(), mMinPhasePhase.data());
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <complex>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -324,6 +325,77 @@ TEST(RealFft, BitIdenticalToThePlainScalarAlgorithm) {
       small.Forward(y.data(), re2.data(), im2.data());
       EXPECT_EQ(re2, refRe);
       EXPECT_EQ(im2, refIm);
+    }
+  }
+  ForceSimdLevel(SupportedSimdLevel());
+}
+
+namespace {
+
+// Spectra with every imaginary part +0, for the inverse that does not read them: signed zeros,
+// infinities of both signs (whose differences are NaN), NaN, subnormals and a few values.
+std::vector<std::vector<float>> RealSpectra() {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  std::vector<std::vector<float>> spectra = {Noise(1025, 70), SparseSpectrum(71), SparseSpectrum(76)};
+  // A log magnitude as the kernel design gives it: -0 where nothing is attenuated.
+  std::vector<float> logMagnitude = Noise(1025, 72);
+  for (std::size_t k = 0; k < logMagnitude.size(); ++k) {
+    logMagnitude[k] = k % 3 == 0 ? -0.0f : -std::abs(logMagnitude[k]);
+  }
+  spectra.push_back(logMagnitude);
+  // Finite values whose sums overflow or whose halves underflow; then non-finite ones.
+  const float huge = std::numeric_limits<float>::max();
+  const std::vector<float> finite = {huge, -huge, 0.0f, -0.0f, tiny, -tiny, 3.0f * tiny, 1e-38f};
+  const std::vector<float> nonFinite = {inf, -inf, nan, -nan, 0.0f, -0.0f, tiny, -tiny};
+  for (const auto* values : {&finite, &nonFinite}) {
+    std::vector<float> special = Noise(1025, 73);
+    for (std::size_t k = 0; k < special.size(); k += 3) {
+      special[k] = (*values)[(k / 3) % values->size()];
+    }
+    special[1024] = values->back();
+    spectra.push_back(special);
+  }
+  std::vector<float> allNegativeZeros(1025, -0.0f);
+  spectra.push_back(allNegativeZeros);
+  return spectra;
+}
+
+}  // namespace
+
+// The folded inverse of a real spectrum against the full inverse with +0 imaginary parts,
+// folded (sample 0 and 1024 kept, 1 ... 1023 doubled), on every instruction set.
+TEST(RealFft, InverseOfRealFoldedGivesTheFullInverseFolded) {
+  for (const SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
+    if (ForceSimdLevel(level) != level) continue;
+    SCOPED_TRACE(static_cast<int>(level));
+    RealFft2048 fft;
+    const std::vector<float> zeros(1025, 0.0f);
+    const auto spectra = RealSpectra();
+    for (std::size_t which = 0; which < spectra.size(); ++which) {
+      SCOPED_TRACE(which);
+      const auto& spectrum = spectra[which];
+      std::vector<float> full(2048);
+      fft.Inverse(spectrum.data(), zeros.data(), full.data());
+      std::vector<float> expected(1025);
+      expected[0] = full[0];
+      for (std::size_t n = 1; n < 1024; ++n) {
+        expected[n] = 2.0f * full[n];
+      }
+      expected[1024] = full[1024];
+      std::vector<float> folded(1025, 99.0f);
+      fft.InverseOfRealFolded(spectrum.data(), folded.data());
+      // Where two NaNs meet in a sum, the compiler's order of the operands picks which one
+      // comes out, so a NaN's sign may differ between two compiled paths; everything else,
+      // signed zeros included, has the same bits.
+      for (std::size_t n = 0; n < folded.size(); ++n) {
+        if (std::isnan(expected[n])) {
+          ASSERT_TRUE(std::isnan(folded[n])) << "at " << n;
+        } else {
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(folded[n]), std::bit_cast<std::uint32_t>(expected[n])) << "at " << n;
+        }
+      }
     }
   }
   ForceSimdLevel(SupportedSimdLevel());
