@@ -273,13 +273,37 @@ ELV_SIMD_FUNCTION(void, LastStageSplitForward,
 // P = X[i], Q = X[m-i], c = cos[i], s = -sin[i], l = (P.re - Q.re)/2, n = (P.im + Q.im)/2,
 // the value i is ((P.re + Q.re)/2 - (s l + c n), c l - s n + (P.im - Q.im)/2); for i = 0,
 // Q = X[m] and both imaginary parts count as 0. Blocks of eight from 0 on, so that the
-// stores are aligned. With kRealInput every imaginary part is +0 and not read: then n = +0,
-// and c l - s n + (+0 - +0)/2 = c l + 0 for every c l (a finite, infinite or NaN c l minus a
-// zero stays itself, and either zero plus +0 is +0), so only c l + 0 is computed.
-template <bool kRealInput>
-inline __attribute__((always_inline)) void MergeInverseLanes(const float* inRe, const float* inIm,
-                                                             const float* cosT, const float* sinT, std::size_t m,
-                                                             float* outRe, float* outIm) {
+// stores are aligned.
+ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
+                                    std::size_t m, float* outRe, float* outIm) {
+  using V = Lanes<8>::Vec;
+  for (std::size_t i = 0; i < m; i += 8) {
+    const V pRe = LoadLanes<8>(inRe + i);
+    V pIm = LoadLanes<8>(inIm + i);
+    const V mirRe = LoadLanes<8>(inRe + m - i - 7);
+    const V mirIm = LoadLanes<8>(inIm + m - i - 7);
+    const V qRe = ELV_SHUFFLE2(mirRe, mirRe, 7, 6, 5, 4, 3, 2, 1, 0);
+    V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
+    if (i == 0) {
+      pIm[0] = 0.0f;
+      qIm[0] = 0.0f;
+    }
+    const V c = LoadLanes<8>(cosT + i);
+    const V s = -LoadLanes<8>(sinT + i);
+    const V l = (pRe - qRe) * 0.5f;
+    const V n = (pIm + qIm) * 0.5f;
+    StoreLanes<8>(outRe + i, (pRe + qRe) * 0.5f - (s * l + c * n));
+    StoreLanes<8>(outIm + i, c * l - s * n + (pIm - qIm) * 0.5f);
+  }
+}
+ELV_SIMD_FUNCTION(void, MergeInverse, (const float* inRe, const float* inIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
+                  (inRe, inIm, cosT, sinT, m, outRe, outIm))
+
+// The same merge for a spectrum whose imaginary parts are all +0 (not read): then n = +0, and
+// c l - s n + (+0 - +0)/2 = c l + 0 for every c l (a finite, infinite or NaN c l minus a zero
+// stays itself, and either zero plus +0 is +0), so only c l + 0 is computed.
+ELV_SIMD_BODY void MergeInverseOfRealBody(const float* inRe, const float* cosT, const float* sinT, std::size_t m,
+                                          float* outRe, float* outIm) {
   using V = Lanes<8>::Vec;
   for (std::size_t i = 0; i < m; i += 8) {
     const V pRe = LoadLanes<8>(inRe + i);
@@ -288,35 +312,10 @@ inline __attribute__((always_inline)) void MergeInverseLanes(const float* inRe, 
     const V c = LoadLanes<8>(cosT + i);
     const V s = -LoadLanes<8>(sinT + i);
     const V l = (pRe - qRe) * 0.5f;
-    if constexpr (kRealInput) {
-      const V zero = {};
-      StoreLanes<8>(outRe + i, (pRe + qRe) * 0.5f - (s * l + c * zero));
-      StoreLanes<8>(outIm + i, c * l + zero);
-    } else {
-      V pIm = LoadLanes<8>(inIm + i);
-      const V mirIm = LoadLanes<8>(inIm + m - i - 7);
-      V qIm = ELV_SHUFFLE2(mirIm, mirIm, 7, 6, 5, 4, 3, 2, 1, 0);
-      if (i == 0) {
-        pIm[0] = 0.0f;
-        qIm[0] = 0.0f;
-      }
-      const V n = (pIm + qIm) * 0.5f;
-      StoreLanes<8>(outRe + i, (pRe + qRe) * 0.5f - (s * l + c * n));
-      StoreLanes<8>(outIm + i, c * l - s * n + (pIm - qIm) * 0.5f);
-    }
+    const V zero = {};
+    StoreLanes<8>(outRe + i, (pRe + qRe) * 0.5f - (s * l + c * zero));
+    StoreLanes<8>(outIm + i, c * l + zero);
   }
-}
-
-ELV_SIMD_BODY void MergeInverseBody(const float* inRe, const float* inIm, const float* cosT, const float* sinT,
-                                    std::size_t m, float* outRe, float* outIm) {
-  MergeInverseLanes<false>(inRe, inIm, cosT, sinT, m, outRe, outIm);
-}
-ELV_SIMD_FUNCTION(void, MergeInverse, (const float* inRe, const float* inIm, const float* cosT, const float* sinT, std::size_t m, float* outRe, float* outIm),
-                  (inRe, inIm, cosT, sinT, m, outRe, outIm))
-
-ELV_SIMD_BODY void MergeInverseOfRealBody(const float* inRe, const float* cosT, const float* sinT, std::size_t m,
-                                          float* outRe, float* outIm) {
-  MergeInverseLanes<true>(inRe, nullptr, cosT, sinT, m, outRe, outIm);
 }
 ELV_SIMD_FUNCTION(void, MergeInverseOfReal,
                   (const float* inRe, const float* cosT, const float* sinT, std::size_t m, float* outRe,
