@@ -353,35 +353,6 @@ ELV_SIMD_FUNCTION(void, LastStageInterleaveScaled,
                    float scale, bool lowOnly, float* output),
                   (re, im, wr, wi, m, scale, lowOnly, output))
 
-// The last stage with the output of an even sequence folded onto its first half: the same
-// butterflies' a + t halves, output[n] = sample n * scale for n = 0 and m, and
-// (sample n * scale) * 2 for n = 1 ... m-1, as a separate doubling pass would round it.
-// Sample m is the real part of the a - t half of butterfly 0.
-ELV_SIMD_BODY void LastStageFoldedBody(const float* re, const float* im, const float* wr, const float* wi,
-                                       std::size_t m, float scale, float* output) {
-  using V = Lanes<8>::Vec;
-  const std::size_t c = m / 2;
-  for (std::size_t i = 0; i < c; i += 8) {
-    V lo[2], hi[2];
-    LastStageButterflies(re, im, wr, wi, c, i, lo[0], lo[1], hi[0], hi[1]);
-    const V loRe = lo[0] * scale;
-    const V loIm = lo[1] * scale;
-    const V first = ELV_SHUFFLE2(loRe, loIm, 0, 8, 1, 9, 2, 10, 3, 11);
-    V doubled = first * 2.0f;
-    if (i == 0) {
-      doubled[0] = first[0];
-    }
-    StoreLanes<8>(output + 2 * i, doubled);
-    StoreLanes<8>(output + 2 * i + 8, ELV_SHUFFLE2(loRe, loIm, 4, 12, 5, 13, 6, 14, 7, 15) * 2.0f);
-  }
-  const float tRe = wr[0] * re[c] - wi[0] * im[c];
-  output[m] = (re[0] - tRe) * scale;
-}
-ELV_SIMD_FUNCTION(void, LastStageFolded,
-                  (const float* re, const float* im, const float* wr, const float* wi, std::size_t m,
-                   float scale, float* output),
-                  (re, im, wr, wi, m, scale, output))
-
 // The bit-reversal reordering fused with the first three stages. The work
 // array's groups of eight (g = 8u ... 8u+7) are the butterfly groups of those
 // stages; work[8u + t] = source[rev(8u + t)] = source[rev3(t) * m/8 + rev(8u)].
@@ -578,6 +549,63 @@ ELV_SIMD_FUNCTION(void, ReorderSplit,
                    const float* stageCos, const float* stageSin, float* re, float* im),
                   (sourceRe, sourceIm, bitReverse, m, stageCos, stageSin, re, im))
 
+// The inverse's last stage (half-size c, twiddles wr/wi) as the source of a forward transform's
+// reordering: complex value j is (y[2j], y[2j+1]) of the inverse's output y = sample * scale
+// folded onto its first half, that is y[n] = sample n * scale for n = 0 and 2c and
+// (sample n * scale) * 2 for n = 1 ... 2c-1, and +0 above 2c. Values 0 ... c-1 are the a + t
+// halves of the last stage's butterflies; value c is (sample 2c * scale, +0), sample 2c being
+// the real part of the a - t half of butterfly 0; the values above c are (+0, +0).
+struct FoldedInverseSource {
+  static constexpr std::size_t kLaneOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+  const float* re;
+  const float* im;
+  const float* wr;
+  const float* wi;
+  std::size_t c;
+  float scale;
+  float middle;  // y[2c]
+
+  inline __attribute__((always_inline)) void Load(std::size_t at, Lanes<8>::Vec& vr, Lanes<8>::Vec& vi) const {
+    using V = Lanes<8>::Vec;
+    if (at >= c) {
+      vr = V{};
+      vi = V{};
+      if (at == c) {
+        vr[0] = middle;
+      }
+      return;
+    }
+    V loRe, loIm, hiRe, hiIm;
+    LastStageButterflies(re, im, wr, wi, c, at, loRe, loIm, hiRe, hiIm);
+    const V scaledRe = loRe * scale;
+    const V scaledIm = loIm * scale;
+    vr = scaledRe * 2.0f;
+    vi = scaledIm * 2.0f;
+    if (at == 0) {
+      vr[0] = scaledRe[0];
+    }
+  }
+};
+
+// The last stage of an inverse of m complex values on re/im, folded (FoldedInverseSource),
+// then reordered into a forward transform of m complex values with its first three stages, in
+// outRe/outIm.
+ELV_SIMD_BODY void ReorderFoldedInverseBody(const float* re, const float* im, const float* wr, const float* wi,
+                                            float scale, const std::uint64_t* bitReverse, std::size_t m,
+                                            const float* stageCos, const float* stageSin, float* outRe,
+                                            float* outIm) {
+  const std::size_t c = m / 2;
+  const float tRe = wr[0] * re[c] - wi[0] * im[c];
+  const FoldedInverseSource source{re, im, wr, wi, c, scale, (re[0] - tRe) * scale};
+  ReorderAndFirstThreeStages<true>(source, bitReverse, m, stageCos, stageSin, outRe, outIm);
+}
+
+ELV_SIMD_FUNCTION(void, ReorderFoldedInverse,
+                  (const float* re, const float* im, const float* wr, const float* wi, float scale,
+                   const std::uint64_t* bitReverse, std::size_t m, const float* stageCos, const float* stageSin,
+                   float* outRe, float* outIm),
+                  (re, im, wr, wi, scale, bitReverse, m, stageCos, stageSin, outRe, outIm))
+
 constexpr std::size_t Log2Of(std::size_t n) {
   std::size_t bits = 0;
   while ((std::size_t{1} << bits) < n) {
@@ -683,50 +711,53 @@ void RealFftBase<N>::ForwardAfterReordering(float* outRe, float* outIm) {
 }
 
 void RealFft2048::Inverse(const float* inRe, const float* inIm, float* output) {
-  InverseOf(inRe, inIm, InverseOutput::kAll, output);
+  InverseOf(inRe, inIm, false, output);
 }
 
 void RealFft2048::InverseFirstQuarter(const float* inRe, const float* inIm, float* output) {
-  InverseOf(inRe, inIm, InverseOutput::kFirstQuarter, output);
+  InverseOf(inRe, inIm, true, output);
 }
 
-void RealFft2048::InverseOfRealFolded(const float* inRe, float* output) {
-  InverseOf(inRe, nullptr, InverseOutput::kFoldedHalf, output);
-}
-
-void RealFft2048::InverseOf(const float* inRe, const float* inIm, InverseOutput outputs, float* output) {
+void RealFft2048::InverseOf(const float* inRe, const float* inIm, bool firstQuarter, float* output) {
   // The bins merged in natural order first, then reordered into the transform.
   float* mergedRe = mMergedRe.data();
   float* mergedIm = mMergedIm.data();
-  if (inIm != nullptr) {
-    MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
-  } else {
-    MergeInverseOfReal(inRe, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
-  }
+  MergeInverse(inRe, inIm, mCos.data(), mSin.data(), kHalf, mergedRe, mergedIm);
   ReorderSplit(mergedRe, mergedIm, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(true), mWorkRe.data(),
                mWorkIm.data());
   // With 1024 points: the pairs of stages 8/16, 32/64 and 128/256, then the single last
   // stage 512 together with the scaled interleaving of the output. For the first quarter:
   // output[0 ... 511] are the work array's elements 0 ... 255 after the last stage, that is
   // the a + t halves of its butterflies 0 ... 255, whose inputs are the a + t halves of the
-  // stage before. The folded half needs every element of the stage before.
+  // stage before.
   static_assert(kHalf == 1024, "the inverse ends in a pair of stages and a single one");
   const float* stageSin = StageSin(true);
   StagesBeforeLast(stageSin, 2);
-  const bool firstQuarter = outputs == InverseOutput::kFirstQuarter;
   if (firstQuarter) {
     ButterflyStagePairLow(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, kHalf / 8);
   } else {
     ButterflyStagePair(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, kHalf / 8);
   }
-  const float* wr = mStageCos.data() + kHalf / 2;
-  const float* wi = stageSin + kHalf / 2;
-  constexpr float scale = 1.0f / static_cast<float>(kHalf);
-  if (outputs == InverseOutput::kFoldedHalf) {
-    LastStageFolded(mWorkRe.data(), mWorkIm.data(), wr, wi, kHalf, scale, output);
-  } else {
-    LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), wr, wi, kHalf, scale, firstQuarter, output);
+  LastStageInterleaveScaled(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + kHalf / 2,
+                            stageSin + kHalf / 2, kHalf, 1.0f / static_cast<float>(kHalf), firstQuarter, output);
+}
+
+void RealFft2048::ForwardOfRealFolded(const float* inRe, float* outRe, float* outIm) {
+  // The inverse runs in the merge arrays, so that its last stage can feed the forward's
+  // reordering into the work arrays: the merged bins in the work arrays, reordered into the
+  // merge arrays, the pairs of stages 8/16, 32/64 and 128/256 there.
+  float* re = mMergedRe.data();
+  float* im = mMergedIm.data();
+  const float* inverseSin = StageSin(true);
+  MergeInverseOfReal(inRe, mCos.data(), mSin.data(), kHalf, mWorkRe.data(), mWorkIm.data());
+  ReorderSplit(mWorkRe.data(), mWorkIm.data(), mBitReverse.data(), kHalf, mStageCos.data(), inverseSin, re, im);
+  static_assert(kHalf == 1024, "the inverse ends in three pairs of stages and a single one");
+  for (std::size_t c = 8; c < kHalf / 2; c *= 4) {
+    ButterflyStagePair(re, im, mStageCos.data(), inverseSin, kHalf, c);
   }
+  ReorderFoldedInverse(re, im, mStageCos.data() + kHalf / 2, inverseSin + kHalf / 2, 1.0f / static_cast<float>(kHalf),
+                       mBitReverse.data(), kHalf, mStageCos.data(), StageSin(false), mWorkRe.data(), mWorkIm.data());
+  ForwardAfterReordering(outRe, outIm);
 }
 
 template class RealFftBase<2048>;

@@ -77,16 +77,15 @@ public:
   // uses no more: the last two stages compute only what those samples depend on.
   void InverseFirstQuarter(const float* inRe, const float* inIm, float* output);
 
-  // Samples 0 ... 1024 of Inverse of a spectrum whose imaginary parts are all +0 (not
-  // read), with samples 1 ... 1023 doubled, bit for bit (output: 1025 floats): the even
-  // sequence folded onto its first half, as a real cepstrum is for a minimum phase.
-  void InverseOfRealFolded(const float* inRe, float* output);
+  // Forward of the real cepstrum of inRe folded onto its first half, bit for bit (a NaN's sign
+  // aside): Inverse of inRe with +0 imaginary parts, samples 1 ... 1023 doubled, 1025 ... 2047
+  // set to +0, then Forward. inRe: 1025 floats; outRe, outIm: 1025 floats each. The folded
+  // sequence is never written out.
+  void ForwardOfRealFolded(const float* inRe, float* outRe, float* outIm);
 
 private:
-  enum class InverseOutput { kAll, kFirstQuarter, kFoldedHalf };
-
-  // Inverse, or the part of it that outputs names; a null inIm stands for +0 imaginary parts.
-  void InverseOf(const float* inRe, const float* inIm, InverseOutput outputs, float* output);
+  // Inverse, or with firstQuarter only its first 512 samples.
+  void InverseOf(const float* inRe, const float* inIm, bool firstQuarter, float* output);
 
   alignas(64) std::array<float, kHalf> mMergedRe{};  // the inverse's merged bins before reordering
   alignas(64) std::array<float, kHalf> mMergedIm{};

@@ -213,7 +213,6 @@ private:
   // Kernel design.
   LongArray mSmoothedAttenuation{};
   LongArray mLogMagnitude{};
-  std::array<float, kSmootherLongSize> mFoldedCepstrum{};  // +0 above quefrency 1024
   LongArray mMinPhaseLogMag{};
   LongArray mMinPhasePhase{};
   LongArray mSpectrumRe{};

@@ -69,11 +69,9 @@ void SmootherEngine::DesignKernel() {
 
   constexpr float dbToNeper = 0.11512925464970228f;  // ln(10) / 20
   LogMagnitude(mSmoothedAttenuation.data(), dbToNeper, mLogMagnitude.data());
-  // The real cepstrum folded onto quefrencies 0 ... 1024 (doubled between them); above them the
-  // folded cepstrum stays at the +0 it was built with, which nothing else writes.
-  mFftDesign.InverseOfRealFolded(mLogMagnitude.data(), mFoldedCepstrum.data());
-
-  mFftDesign.ForwardOfLowerHalf(mFoldedCepstrum.data(), mMinPhaseLogMag.data(), mMinPhasePhase.data());
+  // The real cepstrum, folded onto quefrencies 0 ... 1024, back into a spectrum: the log
+  // magnitude and phase of the minimum-phase filter.
+  mFftDesign.ForwardOfRealFolded(mLogMagnitude.data(), mMinPhaseLogMag.data(), mMinPhasePhase.data());
 }
 
 void SmootherEngine::InstallKernel() {

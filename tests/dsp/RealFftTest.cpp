@@ -7,6 +7,7 @@
 #include <complex>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "dsp/RealFft.h"
@@ -364,9 +365,10 @@ std::vector<std::vector<float>> RealSpectra() {
 
 }  // namespace
 
-// The folded inverse of a real spectrum against the full inverse with +0 imaginary parts,
-// folded (sample 0 and 1024 kept, 1 ... 1023 doubled), on every instruction set.
-TEST(RealFft, InverseOfRealFoldedGivesTheFullInverseFolded) {
+// The forward transform of a real spectrum's inverse folded onto its first half, against the
+// full inverse with +0 imaginary parts, folded (samples 0 and 1024 kept, 1 ... 1023 doubled,
+// the rest +0) and transformed forward, on every instruction set.
+TEST(RealFft, ForwardOfRealFoldedGivesTheFullTransformsBits) {
   for (const SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
     if (ForceSimdLevel(level) != level) continue;
     SCOPED_TRACE(static_cast<int>(level));
@@ -376,24 +378,27 @@ TEST(RealFft, InverseOfRealFoldedGivesTheFullInverseFolded) {
     for (std::size_t which = 0; which < spectra.size(); ++which) {
       SCOPED_TRACE(which);
       const auto& spectrum = spectra[which];
-      std::vector<float> full(2048);
-      fft.Inverse(spectrum.data(), zeros.data(), full.data());
-      std::vector<float> expected(1025);
-      expected[0] = full[0];
+      std::vector<float> folded(2048);
+      fft.Inverse(spectrum.data(), zeros.data(), folded.data());
       for (std::size_t n = 1; n < 1024; ++n) {
-        expected[n] = 2.0f * full[n];
+        folded[n] = 2.0f * folded[n];
       }
-      expected[1024] = full[1024];
-      std::vector<float> folded(1025, 99.0f);
-      fft.InverseOfRealFolded(spectrum.data(), folded.data());
+      std::fill(folded.begin() + 1025, folded.end(), 0.0f);
+      std::vector<float> expectedRe(1025), expectedIm(1025);
+      fft.Forward(folded.data(), expectedRe.data(), expectedIm.data());
+      std::vector<float> re(1025, 99.0f), im(1025, 99.0f);
+      fft.ForwardOfRealFolded(spectrum.data(), re.data(), im.data());
       // Where two NaNs meet in a sum, the compiler's order of the operands picks which one
       // comes out, so a NaN's sign may differ between two compiled paths; everything else,
       // signed zeros included, has the same bits.
-      for (std::size_t n = 0; n < folded.size(); ++n) {
-        if (std::isnan(expected[n])) {
-          ASSERT_TRUE(std::isnan(folded[n])) << "at " << n;
-        } else {
-          ASSERT_EQ(std::bit_cast<std::uint32_t>(folded[n]), std::bit_cast<std::uint32_t>(expected[n])) << "at " << n;
+      for (const auto& [got, expected] : {std::pair{&re, &expectedRe}, std::pair{&im, &expectedIm}}) {
+        for (std::size_t k = 0; k < got->size(); ++k) {
+          if (std::isnan((*expected)[k])) {
+            ASSERT_TRUE(std::isnan((*got)[k])) << "at " << k;
+          } else {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>((*got)[k]), std::bit_cast<std::uint32_t>((*expected)[k]))
+                << "at " << k;
+          }
         }
       }
     }
