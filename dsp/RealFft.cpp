@@ -225,7 +225,17 @@ inline __attribute__((always_inline)) void LastStageButterflies(const float* re,
 struct SplitLanes {
   using V = Lanes<8>::Vec;
 
-  static inline __attribute__((always_inline)) V Reverse(const V& v) { return ELV_SHUFFLE2(v, v, 7, 6, 5, 4, 3, 2, 1, 0); }
+  // The halves swapped, then each half reversed in place: two cheap shuffles, where the compiler
+  // would otherwise merge them into one full permutation that is slower on some processors. The
+  // empty statement between them keeps the two apart (wide vector registers only).
+  template <SimdLevel kLevel>
+  static inline __attribute__((always_inline)) V Reverse(const V& v) {
+    V swapped = ELV_SHUFFLE2(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+    if constexpr (kLevel >= SimdLevel::kAvx) {
+      __asm__("" : "+x"(swapped));
+    }
+    return ELV_SHUFFLE2(swapped, swapped, 3, 2, 1, 0, 7, 6, 5, 4);
+  }
 
   static inline __attribute__((always_inline)) void Butterflies(const float* re, const float* im, const float* wr,
                                                                 const float* wi, std::size_t c, std::size_t p, V& loRe,
@@ -254,14 +264,11 @@ ELV_SIMD_BODY void LastStageSplitForwardBody(const float* re, const float* im, c
     V pLoRe, pLoIm, pHiRe, pHiIm, qLoRe, qLoIm, qHiRe, qHiIm;
     SplitLanes::Butterflies(re, im, wr, wi, c, k, pLoRe, pLoIm, pHiRe, pHiIm);
     SplitLanes::Butterflies(re, im, wr, wi, c, q, qLoRe, qLoIm, qHiRe, qHiIm);
-    SplitLanes::Split(pLoRe, pLoIm, SplitLanes::Reverse(qHiRe), SplitLanes::Reverse(qHiIm), cosT, sinT, k, outRe,
-                      outIm);
-    SplitLanes::Split(qHiRe, qHiIm, SplitLanes::Reverse(pLoRe), SplitLanes::Reverse(pLoIm), cosT, sinT, m - k - 7,
-                      outRe, outIm);
-    SplitLanes::Split(pHiRe, pHiIm, SplitLanes::Reverse(qLoRe), SplitLanes::Reverse(qLoIm), cosT, sinT, c + k,
-                      outRe, outIm);
-    SplitLanes::Split(qLoRe, qLoIm, SplitLanes::Reverse(pHiRe), SplitLanes::Reverse(pHiIm), cosT, sinT, q, outRe,
-                      outIm);
+    const auto reverse = SplitLanes::Reverse<kLevel>;
+    SplitLanes::Split(pLoRe, pLoIm, reverse(qHiRe), reverse(qHiIm), cosT, sinT, k, outRe, outIm);
+    SplitLanes::Split(qHiRe, qHiIm, reverse(pLoRe), reverse(pLoIm), cosT, sinT, m - k - 7, outRe, outIm);
+    SplitLanes::Split(pHiRe, pHiIm, reverse(qLoRe), reverse(qLoIm), cosT, sinT, c + k, outRe, outIm);
+    SplitLanes::Split(qLoRe, qLoIm, reverse(pHiRe), reverse(pHiIm), cosT, sinT, q, outRe, outIm);
   }
 }
 ELV_SIMD_FUNCTION(void, LastStageSplitForward,
