@@ -43,62 +43,80 @@ ELV_SIMD_FUNCTION(void, ButterflyStageWide, (float* re, float* im, const float* 
 // stage-2c ones, exactly as in two separate passes. With kLowOnly the stage-2c
 // butterflies write only their a + t halves (elements g+i and g+i+c), for a
 // transform whose later stages need nothing else.
+struct StagePairTwiddles {
+  using V = Lanes<8>::Vec;
+  V w1r, w1i, w2r, w2i, w3r, w3i;  // stage c at i, stage 2c at i and at c + i
+
+  static inline __attribute__((always_inline)) StagePairTwiddles At(const float* stageCos, const float* stageSin,
+                                                                    std::size_t c, std::size_t i) {
+    return {LoadLanes<8>(stageCos + c + i),     LoadLanes<8>(stageSin + c + i),
+            LoadLanes<8>(stageCos + 2 * c + i), LoadLanes<8>(stageSin + 2 * c + i),
+            LoadLanes<8>(stageCos + 3 * c + i), LoadLanes<8>(stageSin + 3 * c + i)};
+  }
+};
+
+template <bool kLowOnly>
+inline __attribute__((always_inline)) void ButterflyStagePairBlock(float* p0r, float* p0i, std::size_t c,
+                                                                   const StagePairTwiddles& w) {
+  using V = Lanes<8>::Vec;
+  V x0r = LoadLanes<8>(p0r), x0i = LoadLanes<8>(p0i);
+  V x1r = LoadLanes<8>(p0r + c), x1i = LoadLanes<8>(p0i + c);
+  V x2r = LoadLanes<8>(p0r + 2 * c), x2i = LoadLanes<8>(p0i + 2 * c);
+  V x3r = LoadLanes<8>(p0r + 3 * c), x3i = LoadLanes<8>(p0i + 3 * c);
+  {
+    V tr = w.w1r * x1r - w.w1i * x1i;
+    V ti = w.w1r * x1i + w.w1i * x1r;
+    x1r = x0r - tr;
+    x1i = x0i - ti;
+    x0r = x0r + tr;
+    x0i = x0i + ti;
+    tr = w.w1r * x3r - w.w1i * x3i;
+    ti = w.w1r * x3i + w.w1i * x3r;
+    x3r = x2r - tr;
+    x3i = x2i - ti;
+    x2r = x2r + tr;
+    x2i = x2i + ti;
+  }
+  {
+    const V tr = w.w2r * x2r - w.w2i * x2i;
+    const V ti = w.w2r * x2i + w.w2i * x2r;
+    if constexpr (!kLowOnly) {
+      StoreLanes<8>(p0r + 2 * c, x0r - tr);
+      StoreLanes<8>(p0i + 2 * c, x0i - ti);
+    }
+    StoreLanes<8>(p0r, x0r + tr);
+    StoreLanes<8>(p0i, x0i + ti);
+  }
+  {
+    const V tr = w.w3r * x3r - w.w3i * x3i;
+    const V ti = w.w3r * x3i + w.w3i * x3r;
+    if constexpr (!kLowOnly) {
+      StoreLanes<8>(p0r + 3 * c, x1r - tr);
+      StoreLanes<8>(p0i + 3 * c, x1i - ti);
+    }
+    StoreLanes<8>(p0r + c, x1r + tr);
+    StoreLanes<8>(p0i + c, x1i + ti);
+  }
+}
+
+// The blocks are independent, so their order is free: where the groups outnumber the blocks
+// in a group (the early stages), the twiddles of one block position are loaded once for all
+// groups; otherwise the blocks run in memory order.
 template <bool kLowOnly>
 inline __attribute__((always_inline)) void ButterflyStagePairLanes(float* re, float* im, const float* stageCos,
                                                                    const float* stageSin, std::size_t m,
                                                                    std::size_t c) {
-  using V = Lanes<8>::Vec;
-  const float* w1r = stageCos + c;
-  const float* w1i = stageSin + c;
-  const float* w2r = stageCos + 2 * c;
-  const float* w2i = stageSin + 2 * c;
-  for (std::size_t g = 0; g < m; g += 4 * c) {
+  if (m / (4 * c) > c / 8) {
     for (std::size_t i = 0; i < c; i += 8) {
-      float* p0r = re + g + i;
-      float* p0i = im + g + i;
-      V x0r = LoadLanes<8>(p0r), x0i = LoadLanes<8>(p0i);
-      V x1r = LoadLanes<8>(p0r + c), x1i = LoadLanes<8>(p0i + c);
-      V x2r = LoadLanes<8>(p0r + 2 * c), x2i = LoadLanes<8>(p0i + 2 * c);
-      V x3r = LoadLanes<8>(p0r + 3 * c), x3i = LoadLanes<8>(p0i + 3 * c);
-      {
-        const V wr = LoadLanes<8>(w1r + i);
-        const V wi = LoadLanes<8>(w1i + i);
-        V tr = wr * x1r - wi * x1i;
-        V ti = wr * x1i + wi * x1r;
-        x1r = x0r - tr;
-        x1i = x0i - ti;
-        x0r = x0r + tr;
-        x0i = x0i + ti;
-        tr = wr * x3r - wi * x3i;
-        ti = wr * x3i + wi * x3r;
-        x3r = x2r - tr;
-        x3i = x2i - ti;
-        x2r = x2r + tr;
-        x2i = x2i + ti;
+      const StagePairTwiddles w = StagePairTwiddles::At(stageCos, stageSin, c, i);
+      for (std::size_t g = 0; g < m; g += 4 * c) {
+        ButterflyStagePairBlock<kLowOnly>(re + g + i, im + g + i, c, w);
       }
-      {
-        const V wr = LoadLanes<8>(w2r + i);
-        const V wi = LoadLanes<8>(w2i + i);
-        const V tr = wr * x2r - wi * x2i;
-        const V ti = wr * x2i + wi * x2r;
-        if constexpr (!kLowOnly) {
-          StoreLanes<8>(p0r + 2 * c, x0r - tr);
-          StoreLanes<8>(p0i + 2 * c, x0i - ti);
-        }
-        StoreLanes<8>(p0r, x0r + tr);
-        StoreLanes<8>(p0i, x0i + ti);
-      }
-      {
-        const V wr = LoadLanes<8>(w2r + c + i);
-        const V wi = LoadLanes<8>(w2i + c + i);
-        const V tr = wr * x3r - wi * x3i;
-        const V ti = wr * x3i + wi * x3r;
-        if constexpr (!kLowOnly) {
-          StoreLanes<8>(p0r + 3 * c, x1r - tr);
-          StoreLanes<8>(p0i + 3 * c, x1i - ti);
-        }
-        StoreLanes<8>(p0r + c, x1r + tr);
-        StoreLanes<8>(p0i + c, x1i + ti);
+    }
+  } else {
+    for (std::size_t g = 0; g < m; g += 4 * c) {
+      for (std::size_t i = 0; i < c; i += 8) {
+        ButterflyStagePairBlock<kLowOnly>(re + g + i, im + g + i, c, StagePairTwiddles::At(stageCos, stageSin, c, i));
       }
     }
   }
