@@ -374,6 +374,17 @@ struct Transposed8 {
     ai = ai + ti;
   }
 
+  // The same butterfly for a twiddle whose real part is exactly 1 (each stage's first one,
+  // cos 0): its products 1 * b are b itself, so they are left out; the rest is unchanged.
+  static void ButterflyUnitReal(V& a, V& ai, V& b, V& bi, float wi) {
+    const V tr = b - wi * bi;
+    const V ti = bi + wi * b;
+    b = a - tr;
+    bi = ai - ti;
+    a = a + tr;
+    ai = ai + ti;
+  }
+
   static void Transpose(V v[8]) {
     const V t0 = ELV_SHUFFLE2(v[0], v[1], 0, 8, 1, 9, 4, 12, 5, 13);
     const V t1 = ELV_SHUFFLE2(v[0], v[1], 2, 10, 3, 11, 6, 14, 7, 15);
@@ -438,6 +449,7 @@ struct SplitSource {
 // stage-1 butterflies have t = w * (+0, +0) = (+0, +0) exactly (w = (1, -0) or (1, +0)),
 // so a - t and a + t are computed against a zero vector without reading or multiplying.
 struct FirstStagesTwiddles {
+  // w1r, w2r[0] and w4r[0] are cos 0 = 1 exactly: the butterflies use them without reading them.
   float w1r, w1i;
   float w2r[2], w2i[2];
   float w4r[4], w4i[4];
@@ -449,7 +461,7 @@ inline __attribute__((always_inline)) void ReorderBlock(const Source& source, co
                                                         const FirstStagesTwiddles& w, float* re, float* im) {
   using V = Lanes<8>::Vec;
   constexpr std::size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const float w1r = w.w1r, w1i = w.w1i;
+  const float w1i = w.w1i;
   const float* w2r = w.w2r;
   const float* w2i = w.w2i;
   const float* w4r = w.w4r;
@@ -471,17 +483,25 @@ inline __attribute__((always_inline)) void ReorderBlock(const Source& source, co
         xi[t] = xi[t] + zero;
       } else {
         source.Load(kRev3[t + 1] * eighth + r0, xr[t + 1], xi[t + 1]);
-        Transposed8::Butterfly(xr[t], xi[t], xr[t + 1], xi[t + 1], w1r, w1i);
+        Transposed8::ButterflyUnitReal(xr[t], xi[t], xr[t + 1], xi[t + 1], w1i);
       }
     }
     #pragma GCC unroll 8
     for (std::size_t i = 0; i < 2; ++i) {
-      Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
+      if (i == 0) {
+        Transposed8::ButterflyUnitReal(xr[g], xi[g], xr[g + 2], xi[g + 2], w2i[0]);
+      } else {
+        Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
+      }
     }
   }
   #pragma GCC unroll 8
   for (std::size_t i = 0; i < 4; ++i) {
-    Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
+    if (i == 0) {
+      Transposed8::ButterflyUnitReal(xr[0], xi[0], xr[4], xi[4], w4i[0]);
+    } else {
+      Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
+    }
   }
   // Real parts out before the imaginary parts are transposed: fewer vectors live at once.
   Transposed8::Transpose(xr);
