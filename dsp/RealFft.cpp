@@ -99,25 +99,16 @@ inline __attribute__((always_inline)) void ButterflyStagePairBlock(float* p0r, f
   }
 }
 
-// The blocks are independent, so their order is free: where the groups outnumber the blocks
-// in a group (the early stages), the twiddles of one block position are loaded once for all
-// groups; otherwise the blocks run in memory order.
+// The blocks are independent, so their order is free: the twiddles of one block position are
+// loaded once for all groups.
 template <bool kLowOnly>
 inline __attribute__((always_inline)) void ButterflyStagePairLanes(float* re, float* im, const float* stageCos,
                                                                    const float* stageSin, std::size_t m,
                                                                    std::size_t c) {
-  if (m / (4 * c) > c / 8) {
-    for (std::size_t i = 0; i < c; i += 8) {
-      const StagePairTwiddles w = StagePairTwiddles::At(stageCos, stageSin, c, i);
-      for (std::size_t g = 0; g < m; g += 4 * c) {
-        ButterflyStagePairBlock<kLowOnly>(re + g + i, im + g + i, c, w);
-      }
-    }
-  } else {
+  for (std::size_t i = 0; i < c; i += 8) {
+    const StagePairTwiddles w = StagePairTwiddles::At(stageCos, stageSin, c, i);
     for (std::size_t g = 0; g < m; g += 4 * c) {
-      for (std::size_t i = 0; i < c; i += 8) {
-        ButterflyStagePairBlock<kLowOnly>(re + g + i, im + g + i, c, StagePairTwiddles::At(stageCos, stageSin, c, i));
-      }
+      ButterflyStagePairBlock<kLowOnly>(re + g + i, im + g + i, c, w);
     }
   }
 }
