@@ -187,6 +187,35 @@ void BM_RealFft2048Forward(benchmark::State& state) {
 }
 BENCHMARK(BM_RealFft2048Forward);
 
+// The kernel design's forward of a folded cepstrum: samples above the middle are +0.
+void BM_RealFft2048ForwardOfLowerHalf(benchmark::State& state) {
+  auto fft = std::make_unique<elvarossine::dsp::RealFft2048>();
+  std::vector<float> x = std::vector<float>(2048, 0.0f), re(1025), im(1025);
+  for (std::size_t i = 0; i <= 1024; ++i) {
+    x[i] = static_cast<float>(BusySignal(1, static_cast<unsigned>(i))[0]);
+  }
+  for (auto _ : state) {
+    fft->ForwardOfLowerHalf(x.data(), re.data(), im.data());
+    benchmark::DoNotOptimize(re.data());
+  }
+  PerHop(state);
+}
+BENCHMARK(BM_RealFft2048ForwardOfLowerHalf);
+
+void BM_RealFft512Forward(benchmark::State& state) {
+  auto fft = std::make_unique<elvarossine::dsp::RealFft512>();
+  std::vector<float> x = std::vector<float>(512), re(257), im(257);
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    x[i] = static_cast<float>(BusySignal(1, static_cast<unsigned>(i))[0]);
+  }
+  for (auto _ : state) {
+    fft->Forward(x.data(), re.data(), im.data());
+    benchmark::DoNotOptimize(re.data());
+  }
+  PerHop(state);
+}
+BENCHMARK(BM_RealFft512Forward);
+
 void BM_RealFft2048Inverse(benchmark::State& state) {
   auto fft = std::make_unique<elvarossine::dsp::RealFft2048>();
   std::vector<float> x(2048), re(1025), im(1025);
