@@ -173,19 +173,44 @@ namespace {
 
 // The transforms on their own: the analysis runs one 2048-point and one 512-point forward
 // transform per hop, the kernel design one forward and two inverse 2048-point transforms.
-void BM_RealFft2048Forward(benchmark::State& state) {
-  auto fft = std::make_unique<elvarossine::dsp::RealFft2048>();
-  std::vector<float> x = std::vector<float>(2048), re(1025), im(1025);
-  for (std::size_t i = 0; i < x.size(); ++i) {
+
+// One forward transform per iteration (run(fft, input, re, im)) of an input of n samples whose
+// first `busy` samples hold the busy signal and the rest +0.
+template <class Fft, class Run>
+void TimeForward(benchmark::State& state, std::size_t n, std::size_t busy, Run run) {
+  auto fft = std::make_unique<Fft>();
+  std::vector<float> x(n, 0.0f), re(n / 2 + 1), im(n / 2 + 1);
+  for (std::size_t i = 0; i < busy; ++i) {
     x[i] = static_cast<float>(BusySignal(1, static_cast<unsigned>(i))[0]);
   }
   for (auto _ : state) {
-    fft->Forward(x.data(), re.data(), im.data());
+    run(*fft, x.data(), re.data(), im.data());
     benchmark::DoNotOptimize(re.data());
   }
   PerHop(state);
 }
+
+void BM_RealFft2048Forward(benchmark::State& state) {
+  TimeForward<elvarossine::dsp::RealFft2048>(state, 2048, 2048, [](auto& fft, const float* x, float* re, float* im) {
+    fft.Forward(x, re, im);
+  });
+}
 BENCHMARK(BM_RealFft2048Forward);
+
+// The kernel design's forward of a folded cepstrum: samples above the middle are +0.
+void BM_RealFft2048ForwardOfLowerHalf(benchmark::State& state) {
+  TimeForward<elvarossine::dsp::RealFft2048>(state, 2048, 1025, [](auto& fft, const float* x, float* re, float* im) {
+    fft.ForwardOfLowerHalf(x, re, im);
+  });
+}
+BENCHMARK(BM_RealFft2048ForwardOfLowerHalf);
+
+void BM_RealFft512Forward(benchmark::State& state) {
+  TimeForward<elvarossine::dsp::RealFft512>(state, 512, 512, [](auto& fft, const float* x, float* re, float* im) {
+    fft.Forward(x, re, im);
+  });
+}
+BENCHMARK(BM_RealFft512Forward);
 
 void BM_RealFft2048Inverse(benchmark::State& state) {
   auto fft = std::make_unique<elvarossine::dsp::RealFft2048>();

@@ -43,63 +43,72 @@ ELV_SIMD_FUNCTION(void, ButterflyStageWide, (float* re, float* im, const float* 
 // stage-2c ones, exactly as in two separate passes. With kLowOnly the stage-2c
 // butterflies write only their a + t halves (elements g+i and g+i+c), for a
 // transform whose later stages need nothing else.
+struct StagePairTwiddles {
+  using V = Lanes<8>::Vec;
+  V w1r, w1i, w2r, w2i, w3r, w3i;  // stage c at i, stage 2c at i and at c + i
+
+  static inline __attribute__((always_inline)) StagePairTwiddles At(const float* stageCos, const float* stageSin,
+                                                                    std::size_t c, std::size_t i) {
+    return {LoadLanes<8>(stageCos + c + i),     LoadLanes<8>(stageSin + c + i),
+            LoadLanes<8>(stageCos + 2 * c + i), LoadLanes<8>(stageSin + 2 * c + i),
+            LoadLanes<8>(stageCos + 3 * c + i), LoadLanes<8>(stageSin + 3 * c + i)};
+  }
+};
+
+template <bool kLowOnly>
+inline __attribute__((always_inline)) void ButterflyStagePairBlock(float* p0r, float* p0i, std::size_t c,
+                                                                   const StagePairTwiddles& w) {
+  using V = Lanes<8>::Vec;
+  V x0r = LoadLanes<8>(p0r), x0i = LoadLanes<8>(p0i);
+  V x1r = LoadLanes<8>(p0r + c), x1i = LoadLanes<8>(p0i + c);
+  V x2r = LoadLanes<8>(p0r + 2 * c), x2i = LoadLanes<8>(p0i + 2 * c);
+  V x3r = LoadLanes<8>(p0r + 3 * c), x3i = LoadLanes<8>(p0i + 3 * c);
+  {
+    V tr = w.w1r * x1r - w.w1i * x1i;
+    V ti = w.w1r * x1i + w.w1i * x1r;
+    x1r = x0r - tr;
+    x1i = x0i - ti;
+    x0r = x0r + tr;
+    x0i = x0i + ti;
+    tr = w.w1r * x3r - w.w1i * x3i;
+    ti = w.w1r * x3i + w.w1i * x3r;
+    x3r = x2r - tr;
+    x3i = x2i - ti;
+    x2r = x2r + tr;
+    x2i = x2i + ti;
+  }
+  {
+    const V tr = w.w2r * x2r - w.w2i * x2i;
+    const V ti = w.w2r * x2i + w.w2i * x2r;
+    if constexpr (!kLowOnly) {
+      StoreLanes<8>(p0r + 2 * c, x0r - tr);
+      StoreLanes<8>(p0i + 2 * c, x0i - ti);
+    }
+    StoreLanes<8>(p0r, x0r + tr);
+    StoreLanes<8>(p0i, x0i + ti);
+  }
+  {
+    const V tr = w.w3r * x3r - w.w3i * x3i;
+    const V ti = w.w3r * x3i + w.w3i * x3r;
+    if constexpr (!kLowOnly) {
+      StoreLanes<8>(p0r + 3 * c, x1r - tr);
+      StoreLanes<8>(p0i + 3 * c, x1i - ti);
+    }
+    StoreLanes<8>(p0r + c, x1r + tr);
+    StoreLanes<8>(p0i + c, x1i + ti);
+  }
+}
+
+// The blocks are independent, so their order is free: the twiddles of one block position are
+// loaded once for all groups.
 template <bool kLowOnly>
 inline __attribute__((always_inline)) void ButterflyStagePairLanes(float* re, float* im, const float* stageCos,
                                                                    const float* stageSin, std::size_t m,
                                                                    std::size_t c) {
-  using V = Lanes<8>::Vec;
-  const float* w1r = stageCos + c;
-  const float* w1i = stageSin + c;
-  const float* w2r = stageCos + 2 * c;
-  const float* w2i = stageSin + 2 * c;
-  for (std::size_t g = 0; g < m; g += 4 * c) {
-    for (std::size_t i = 0; i < c; i += 8) {
-      float* p0r = re + g + i;
-      float* p0i = im + g + i;
-      V x0r = LoadLanes<8>(p0r), x0i = LoadLanes<8>(p0i);
-      V x1r = LoadLanes<8>(p0r + c), x1i = LoadLanes<8>(p0i + c);
-      V x2r = LoadLanes<8>(p0r + 2 * c), x2i = LoadLanes<8>(p0i + 2 * c);
-      V x3r = LoadLanes<8>(p0r + 3 * c), x3i = LoadLanes<8>(p0i + 3 * c);
-      {
-        const V wr = LoadLanes<8>(w1r + i);
-        const V wi = LoadLanes<8>(w1i + i);
-        V tr = wr * x1r - wi * x1i;
-        V ti = wr * x1i + wi * x1r;
-        x1r = x0r - tr;
-        x1i = x0i - ti;
-        x0r = x0r + tr;
-        x0i = x0i + ti;
-        tr = wr * x3r - wi * x3i;
-        ti = wr * x3i + wi * x3r;
-        x3r = x2r - tr;
-        x3i = x2i - ti;
-        x2r = x2r + tr;
-        x2i = x2i + ti;
-      }
-      {
-        const V wr = LoadLanes<8>(w2r + i);
-        const V wi = LoadLanes<8>(w2i + i);
-        const V tr = wr * x2r - wi * x2i;
-        const V ti = wr * x2i + wi * x2r;
-        if constexpr (!kLowOnly) {
-          StoreLanes<8>(p0r + 2 * c, x0r - tr);
-          StoreLanes<8>(p0i + 2 * c, x0i - ti);
-        }
-        StoreLanes<8>(p0r, x0r + tr);
-        StoreLanes<8>(p0i, x0i + ti);
-      }
-      {
-        const V wr = LoadLanes<8>(w2r + c + i);
-        const V wi = LoadLanes<8>(w2i + c + i);
-        const V tr = wr * x3r - wi * x3i;
-        const V ti = wr * x3i + wi * x3r;
-        if constexpr (!kLowOnly) {
-          StoreLanes<8>(p0r + 3 * c, x1r - tr);
-          StoreLanes<8>(p0i + 3 * c, x1i - ti);
-        }
-        StoreLanes<8>(p0r + c, x1r + tr);
-        StoreLanes<8>(p0i + c, x1i + ti);
-      }
+  for (std::size_t i = 0; i < c; i += 8) {
+    const StagePairTwiddles w = StagePairTwiddles::At(stageCos, stageSin, c, i);
+    for (std::size_t g = 0; g < m; g += 4 * c) {
+      ButterflyStagePairBlock<kLowOnly>(re + g + i, im + g + i, c, w);
     }
   }
 }
@@ -225,7 +234,17 @@ inline __attribute__((always_inline)) void LastStageButterflies(const float* re,
 struct SplitLanes {
   using V = Lanes<8>::Vec;
 
-  static inline __attribute__((always_inline)) V Reverse(const V& v) { return ELV_SHUFFLE2(v, v, 7, 6, 5, 4, 3, 2, 1, 0); }
+  // The halves swapped, then each half reversed in place: two cheap shuffles, where the compiler
+  // would otherwise merge them into one full permutation that is slower on some processors. The
+  // empty statement between them keeps the two apart (wide vector registers only).
+  template <SimdLevel kLevel>
+  static inline __attribute__((always_inline)) V Reverse(const V& v) {
+    V swapped = ELV_SHUFFLE2(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+    if constexpr (kLevel >= SimdLevel::kAvx) {
+      __asm__("" : "+x"(swapped));
+    }
+    return ELV_SHUFFLE2(swapped, swapped, 3, 2, 1, 0, 7, 6, 5, 4);
+  }
 
   static inline __attribute__((always_inline)) void Butterflies(const float* re, const float* im, const float* wr,
                                                                 const float* wi, std::size_t c, std::size_t p, V& loRe,
@@ -254,14 +273,11 @@ ELV_SIMD_BODY void LastStageSplitForwardBody(const float* re, const float* im, c
     V pLoRe, pLoIm, pHiRe, pHiIm, qLoRe, qLoIm, qHiRe, qHiIm;
     SplitLanes::Butterflies(re, im, wr, wi, c, k, pLoRe, pLoIm, pHiRe, pHiIm);
     SplitLanes::Butterflies(re, im, wr, wi, c, q, qLoRe, qLoIm, qHiRe, qHiIm);
-    SplitLanes::Split(pLoRe, pLoIm, SplitLanes::Reverse(qHiRe), SplitLanes::Reverse(qHiIm), cosT, sinT, k, outRe,
-                      outIm);
-    SplitLanes::Split(qHiRe, qHiIm, SplitLanes::Reverse(pLoRe), SplitLanes::Reverse(pLoIm), cosT, sinT, m - k - 7,
-                      outRe, outIm);
-    SplitLanes::Split(pHiRe, pHiIm, SplitLanes::Reverse(qLoRe), SplitLanes::Reverse(qLoIm), cosT, sinT, c + k,
-                      outRe, outIm);
-    SplitLanes::Split(qLoRe, qLoIm, SplitLanes::Reverse(pHiRe), SplitLanes::Reverse(pHiIm), cosT, sinT, q, outRe,
-                      outIm);
+    const auto reverse = SplitLanes::Reverse<kLevel>;
+    SplitLanes::Split(pLoRe, pLoIm, reverse(qHiRe), reverse(qHiIm), cosT, sinT, k, outRe, outIm);
+    SplitLanes::Split(qHiRe, qHiIm, reverse(pLoRe), reverse(pLoIm), cosT, sinT, m - k - 7, outRe, outIm);
+    SplitLanes::Split(pHiRe, pHiIm, reverse(qLoRe), reverse(qLoIm), cosT, sinT, c + k, outRe, outIm);
+    SplitLanes::Split(qLoRe, qLoIm, reverse(pHiRe), reverse(pHiIm), cosT, sinT, q, outRe, outIm);
   }
 }
 ELV_SIMD_FUNCTION(void, LastStageSplitForward,
@@ -372,6 +388,17 @@ struct Transposed8 {
     ai = ai + ti;
   }
 
+  // The same butterfly for a twiddle whose real part is exactly 1 (each stage's first one,
+  // cos 0): its products 1 * b are b itself, so they are left out; the rest is unchanged.
+  static void ButterflyUnitReal(V& a, V& ai, V& b, V& bi, float wi) {
+    const V tr = b - wi * bi;
+    const V ti = bi + wi * b;
+    b = a - tr;
+    bi = ai - ti;
+    a = a + tr;
+    ai = ai + ti;
+  }
+
   static void Transpose(V v[8]) {
     const V t0 = ELV_SHUFFLE2(v[0], v[1], 0, 8, 1, 9, 4, 12, 5, 13);
     const V t1 = ELV_SHUFFLE2(v[0], v[1], 2, 10, 3, 11, 6, 14, 7, 15);
@@ -436,6 +463,7 @@ struct SplitSource {
 // stage-1 butterflies have t = w * (+0, +0) = (+0, +0) exactly (w = (1, -0) or (1, +0)),
 // so a - t and a + t are computed against a zero vector without reading or multiplying.
 struct FirstStagesTwiddles {
+  // w1r, w2r[0] and w4r[0] are cos 0 = 1 exactly: the butterflies use them without reading them.
   float w1r, w1i;
   float w2r[2], w2i[2];
   float w4r[4], w4i[4];
@@ -447,7 +475,7 @@ inline __attribute__((always_inline)) void ReorderBlock(const Source& source, co
                                                         const FirstStagesTwiddles& w, float* re, float* im) {
   using V = Lanes<8>::Vec;
   constexpr std::size_t kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const float w1r = w.w1r, w1i = w.w1i;
+  const float w1i = w.w1i;
   const float* w2r = w.w2r;
   const float* w2i = w.w2i;
   const float* w4r = w.w4r;
@@ -469,17 +497,25 @@ inline __attribute__((always_inline)) void ReorderBlock(const Source& source, co
         xi[t] = xi[t] + zero;
       } else {
         source.Load(kRev3[t + 1] * eighth + r0, xr[t + 1], xi[t + 1]);
-        Transposed8::Butterfly(xr[t], xi[t], xr[t + 1], xi[t + 1], w1r, w1i);
+        Transposed8::ButterflyUnitReal(xr[t], xi[t], xr[t + 1], xi[t + 1], w1i);
       }
     }
     #pragma GCC unroll 8
     for (std::size_t i = 0; i < 2; ++i) {
-      Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
+      if (i == 0) {
+        Transposed8::ButterflyUnitReal(xr[g], xi[g], xr[g + 2], xi[g + 2], w2i[0]);
+      } else {
+        Transposed8::Butterfly(xr[g + i], xi[g + i], xr[g + i + 2], xi[g + i + 2], w2r[i], w2i[i]);
+      }
     }
   }
   #pragma GCC unroll 8
   for (std::size_t i = 0; i < 4; ++i) {
-    Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
+    if (i == 0) {
+      Transposed8::ButterflyUnitReal(xr[0], xi[0], xr[4], xi[4], w4i[0]);
+    } else {
+      Transposed8::Butterfly(xr[i], xi[i], xr[i + 4], xi[i + 4], w4r[i], w4i[i]);
+    }
   }
   // Real parts out before the imaginary parts are transposed: fewer vectors live at once.
   Transposed8::Transpose(xr);
