@@ -46,9 +46,6 @@ void ToFloats(const double* in, float* out, std::size_t count) {
   }
 }
 
-// The output of a filtered run: y crossfaded from y0 by t = (pos + j) / 128 when Fading, else y
-// alone; a value that is not finite becomes the input sample. L outputs at a time, each lane
-// doing the scalar steps.
 template <std::size_t L>
 struct IntLanes {
   typedef int Vec __attribute__((vector_size(L * sizeof(int))));
@@ -66,6 +63,9 @@ inline __attribute__((always_inline)) void StoreAsDoubles(double* out, const typ
   }
 }
 
+// The output of a filtered run: y crossfaded from y0 by t = (pos + j) / 128 when Fading, else y
+// alone; a value that is not finite becomes the input sample. L outputs at a time, each lane
+// doing the scalar steps.
 template <bool Fading, std::size_t L>
 inline __attribute__((always_inline)) void WriteOutput(const float* y, const float* y0, const float* current,
                                                        unsigned pos, double* out, std::size_t count) {
