@@ -1,5 +1,6 @@
 #include "dsp/SmootherFir.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -138,11 +139,15 @@ ELV_ALWAYS_INLINE void FirGroupPairWide(const float* window, const float* kernel
 }
 #endif
 
+// Whether FirPassPair<L, G> runs the written-out passes for G of 3 ... 6.
+template <std::size_t L>
+constexpr bool kWidePairPasses = ELV_SIMD_MULTIVERSION && L == 8;
+
 template <std::size_t L, std::size_t G>
 ELV_ALWAYS_INLINE void FirPassPair(const float* window, const float* kernelA, const float* kernelB,
                                    float* outA, float* outB) {
 #if ELV_SIMD_MULTIVERSION
-  if constexpr (L == 8 && G >= 3) {
+  if constexpr (kWidePairPasses<L> && G >= 3) {
     FirGroupPairWide<G>(window, kernelA, kernelB, outA, outB);
     return;
   }
@@ -162,16 +167,18 @@ ELV_ALWAYS_INLINE void WithGroups(std::size_t n, Group group) {
   group(std::integral_constant<std::size_t, N>{});
 }
 
-// The vectors of L outputs that cover a run, in passes of at most G vectors, as even as they
-// come: 8 vectors go as 4 + 4 rather than 6 + 2, since a pass of one or two vectors waits on
-// the latency of its additions. pass(groups, first output) computes one pass; the last pass of
-// a run whose length is not a multiple of L computes a partial vector.
-template <std::size_t L, std::size_t G, typename Pass>
+// The vectors of L outputs that cover a run, in passes of at most G vectors: full passes and
+// one pass for the rest, or with Even passes as even as they come (8 vectors as 4 + 4 rather
+// than 6 + 2, since a pass of one or two vectors waits on the latency of its additions; this
+// pays where the passes are written out, and not on the baseline). pass(groups, first output)
+// computes one pass; the last pass of a run whose length is not a multiple of L computes a
+// partial vector.
+template <std::size_t L, std::size_t G, bool Even, typename Pass>
 ELV_ALWAYS_INLINE void ForEachPass(std::size_t count, Pass pass) {
   const std::size_t vectors = (count + L - 1) / L;
   std::size_t passes = (vectors + G - 1) / G;
   for (std::size_t v = 0; v < vectors; --passes) {
-    const std::size_t n = (vectors - v + passes - 1) / passes;
+    const std::size_t n = Even ? (vectors - v + passes - 1) / passes : std::min(G, vectors - v);
     WithGroups<G>(n, [&](auto groups) ELV_ALWAYS_INLINE_LAMBDA { pass(groups, v * L); });
     v += n;
   }
@@ -182,7 +189,7 @@ ELV_ALWAYS_INLINE void ForEachPass(std::size_t count, Pass pass) {
 template <std::size_t L, std::size_t G>
 ELV_ALWAYS_INLINE void FirRunWith(const float* window, const float* kernel, float* out,
                                   std::size_t count) {
-  ForEachPass<L, G>(count, [&](auto groups, std::size_t j) ELV_ALWAYS_INLINE_LAMBDA {
+  ForEachPass<L, G, false>(count, [&](auto groups, std::size_t j) ELV_ALWAYS_INLINE_LAMBDA {
     constexpr std::size_t kGroups = decltype(groups)::value;
     float scratch[kGroups * L];
     const bool whole = j + kGroups * L <= count;
@@ -197,7 +204,7 @@ template <std::size_t L, std::size_t G>
 ELV_ALWAYS_INLINE void FirRunPairWith(const float* window, const float* kernelA,
                                       const float* kernelB, float* outA, float* outB,
                                       std::size_t count) {
-  ForEachPass<L, G>(count, [&](auto groups, std::size_t j) ELV_ALWAYS_INLINE_LAMBDA {
+  ForEachPass<L, G, kWidePairPasses<L>>(count, [&](auto groups, std::size_t j) ELV_ALWAYS_INLINE_LAMBDA {
     constexpr std::size_t kGroups = decltype(groups)::value;
     float scratchA[kGroups * L];
     float scratchB[kGroups * L];
