@@ -77,7 +77,7 @@ ELV_ALWAYS_INLINE void FirGroupPair(const float* window, const float* kernelA,
 // instruction: four taps per loop step, with the window pointer and the tap index as the only
 // loop work. Compiled, the loop either spends three instructions per tap on itself or, unrolled,
 // hoists the loads and spills the accumulators. Each lane does the scalar steps of the plain
-// loop, in its operand order (x * k, then acc + product), so even a NaN comes out the same.
+// loop, in its operand order (x * k, then acc + product).
 // Registers: the accumulators of group g in ymm(2g) (kernel A) and ymm(2g+1) (kernel B), the
 // two kernel values in ymm12 and ymm13, the window vector and a product in ymm14 and ymm15.
 #define ELV_FIR_TAP_FIRST(u)                         \
@@ -98,12 +98,14 @@ ELV_ALWAYS_INLINE void FirGroupPair(const float* window, const float* kernelA,
 #define ELV_FIR_TAP4(u) ELV_FIR_TAP3(u) ELV_FIR_TAP_NEXT(u, 3, 6, 7)
 #define ELV_FIR_TAP5(u) ELV_FIR_TAP4(u) ELV_FIR_TAP_NEXT(u, 4, 8, 9)
 #define ELV_FIR_TAP6(u) ELV_FIR_TAP5(u) ELV_FIR_TAP_NEXT(u, 5, 10, 11)
-#define ELV_FIR_ZERO(a, b) "vxorps %%xmm" #a ", %%xmm" #a ", %%xmm" #a "\n\tvxorps %%xmm" #b ", %%xmm" #b ", %%xmm" #b "\n\t"
+#define ELV_FIR_ZERO(a, b) \
+  "vxorps %%xmm" #a ", %%xmm" #a ", %%xmm" #a "\n\tvxorps %%xmm" #b ", %%xmm" #b ", %%xmm" #b "\n\t"
 #define ELV_FIR_ZERO3 ELV_FIR_ZERO(0, 1) ELV_FIR_ZERO(2, 3) ELV_FIR_ZERO(4, 5)
 #define ELV_FIR_ZERO4 ELV_FIR_ZERO3 ELV_FIR_ZERO(6, 7)
 #define ELV_FIR_ZERO5 ELV_FIR_ZERO4 ELV_FIR_ZERO(8, 9)
 #define ELV_FIR_ZERO6 ELV_FIR_ZERO5 ELV_FIR_ZERO(10, 11)
-#define ELV_FIR_STORE(g, a, b) "vmovups %%ymm" #a ", 32*" #g "(%[oa])\n\tvmovups %%ymm" #b ", 32*" #g "(%[ob])\n\t"
+#define ELV_FIR_STORE(g, a, b) \
+  "vmovups %%ymm" #a ", 32*" #g "(%[oa])\n\tvmovups %%ymm" #b ", 32*" #g "(%[ob])\n\t"
 #define ELV_FIR_STORE3 ELV_FIR_STORE(0, 0, 1) ELV_FIR_STORE(1, 2, 3) ELV_FIR_STORE(2, 4, 5)
 #define ELV_FIR_STORE4 ELV_FIR_STORE3 ELV_FIR_STORE(3, 6, 7)
 #define ELV_FIR_STORE5 ELV_FIR_STORE4 ELV_FIR_STORE(4, 8, 9)
@@ -137,6 +139,23 @@ ELV_ALWAYS_INLINE void FirGroupPairWide(const float* window, const float* kernel
     ELV_FIR_PAIR_ASM(3);
   }
 }
+#undef ELV_FIR_PAIR_ASM
+#undef ELV_FIR_STORE6
+#undef ELV_FIR_STORE5
+#undef ELV_FIR_STORE4
+#undef ELV_FIR_STORE3
+#undef ELV_FIR_STORE
+#undef ELV_FIR_ZERO6
+#undef ELV_FIR_ZERO5
+#undef ELV_FIR_ZERO4
+#undef ELV_FIR_ZERO3
+#undef ELV_FIR_ZERO
+#undef ELV_FIR_TAP6
+#undef ELV_FIR_TAP5
+#undef ELV_FIR_TAP4
+#undef ELV_FIR_TAP3
+#undef ELV_FIR_TAP_NEXT
+#undef ELV_FIR_TAP_FIRST
 #endif
 
 // Whether FirPassPair<L, G> runs the written-out passes for G of 3 ... 6.
