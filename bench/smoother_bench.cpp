@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "bench/BusySignal.h"
 #include "dsp/RealFft.h"
 #include "dsp/SmootherEngine.h"
+#include "dsp/SmootherFir.h"
 #include "dsp/SmootherMath.h"
 
 namespace {
@@ -226,5 +228,49 @@ void BM_RealFft2048Inverse(benchmark::State& state) {
   PerHop(state);
 }
 BENCHMARK(BM_RealFft2048Inverse);
+
+}  // namespace
+
+namespace {
+
+// The crossfading filter on its own: both channels over the runs into which the engine splits
+// 256 samples when a kernel is installed on every hop (at hop position 95), in blocks of 256
+// (arg 0) and of 64 (arg 1). Its multiple of real time counts the stereo audio it filters.
+void BM_SmootherFirPair(benchmark::State& state) {
+  using elvarossine::dsp::kFirOverread;
+  using elvarossine::dsp::kFirTaps;
+  static constexpr std::size_t kRuns256[] = {95, 128, 33};
+  static constexpr std::size_t kRuns64[] = {64, 31, 33, 64, 31, 33};
+  const bool small = state.range(0) != 0;
+  const std::size_t* runs = small ? kRuns64 : kRuns256;
+  const std::size_t runCount = small ? std::size(kRuns64) : std::size(kRuns256);
+  constexpr std::size_t kSamples = 256;
+  std::vector<float> history[2];
+  for (unsigned c = 0; c < 2; ++c) {
+    const std::vector<double> signal = BusySignal(kSamples + kFirTaps + kFirOverread, c + 5);
+    history[c].assign(signal.begin(), signal.end());
+  }
+  std::vector<float> kernelA(kFirTaps), kernelB(kFirTaps), outA(kSamples), outB(kSamples);
+  for (std::size_t m = 0; m < kFirTaps; ++m) {
+    kernelA[m] = 0.001f * static_cast<float>(m % 37) - 0.01f;
+    kernelB[m] = 0.002f * static_cast<float>(m % 23) - 0.02f;
+  }
+  for (auto _ : state) {
+    for (unsigned c = 0; c < 2; ++c) {
+      std::size_t from = 0;
+      for (std::size_t r = 0; r < runCount; ++r) {
+        elvarossine::dsp::FirRunPair(history[c].data() + from, kernelA.data(), kernelB.data(),
+                                     outA.data(), outB.data(), runs[r]);
+        from += runs[r];
+      }
+      benchmark::DoNotOptimize(outA.data());
+      benchmark::DoNotOptimize(outB.data());
+    }
+  }
+  state.SetLabel(kSimdLabel);
+  state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(kSamples) / kRate,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SmootherFirPair)->Arg(0)->Arg(1)->ArgName("block64");
 
 }  // namespace

@@ -179,10 +179,11 @@ private:
   // the next write position and so also the oldest sample. Each processed
   // channel's history is linear: the sample at position q is filtered over
   // q - 511 ... q, and the last 511 samples move to the front when the buffer
-  // has no room for the next chunk.
+  // has no room for the next chunk. A block of 512 is one chunk, so that its filter runs
+  // split only at the kernel installations.
   static constexpr std::size_t kHistoryKeep = kKernelTaps - 1;
-  static constexpr std::size_t kChunkFrames = 256;
-  static constexpr std::size_t kHistoryCapacity = kHistoryKeep + 8 * kChunkFrames;
+  static constexpr std::size_t kChunkFrames = 512;
+  static constexpr std::size_t kHistoryCapacity = kHistoryKeep + 4 * kChunkFrames;
   static constexpr std::size_t kHistoryPad = 64;  // vector loads may read past the last sample
   std::array<float, kSmootherLongSize> mMonoRing{};
   std::size_t mMonoPos = 0;

@@ -46,31 +46,49 @@ void ToFloats(const double* in, float* out, std::size_t count) {
   }
 }
 
+template <std::size_t L>
+struct IntLanes {
+  typedef int Vec __attribute__((vector_size(L * sizeof(int))));
+};
+
+// Each lane as a double, four at a time (wider double vectors would go through the stack).
+template <std::size_t L>
+inline __attribute__((always_inline)) void StoreAsDoubles(double* out, const typename Lanes<L>::Vec& v) {
+  typedef double DoubleV __attribute__((vector_size(4 * sizeof(double))));
+  Lanes<4>::Vec quarter[L / 4];
+  std::memcpy(quarter, &v, sizeof v);
+  for (std::size_t q = 0; q < L / 4; ++q) {
+    const DoubleV d = __builtin_convertvector(quarter[q], DoubleV);
+    std::memcpy(out + 4 * q, &d, sizeof d);
+  }
+}
+
 // The output of a filtered run: y crossfaded from y0 by t = (pos + j) / 128 when Fading, else y
-// alone; a value that is not finite becomes the input sample. Four outputs at a time, each lane
+// alone; a value that is not finite becomes the input sample. L outputs at a time, each lane
 // doing the scalar steps.
-template <bool Fading>
+template <bool Fading, std::size_t L>
 inline __attribute__((always_inline)) void WriteOutput(const float* y, const float* y0, const float* current,
                                                        unsigned pos, double* out, std::size_t count) {
-  using V = Lanes<4>::Vec;
-  typedef int IntV __attribute__((vector_size(4 * sizeof(int))));
-  typedef double DoubleV __attribute__((vector_size(4 * sizeof(double))));
-  const V largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
-  const IntV magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+  using V = typename Lanes<L>::Vec;
+  using IntV = typename IntLanes<L>::Vec;
+  IntV lane{};
+  for (std::size_t i = 0; i < L; ++i) {
+    lane[i] = static_cast<int>(i);
+  }
+  const V largest = V{} + FLT_MAX;
+  const IntV magnitude = IntV{} + 0x7fffffff;
   std::size_t j = 0;
-  for (; j + 4 <= count; j += 4) {
-    V v = LoadLanes<4>(y + j);
+  for (; j + L <= count; j += L) {
+    V v = LoadLanes<L>(y + j);
     if constexpr (Fading) {
-      const int p = static_cast<int>(pos + j);
-      const V t = __builtin_convertvector((IntV{p, p + 1, p + 2, p + 3}), V) * (1.0f / 128.0f);
-      const V v0 = LoadLanes<4>(y0 + j);
+      const V t = __builtin_convertvector(lane + static_cast<int>(pos + j), V) * (1.0f / 128.0f);
+      const V v0 = LoadLanes<L>(y0 + j);
       v = (v - v0) * t + v0;
     }
     // |v| <= the largest float: false for infinities and NaN.
     const V size = reinterpret_cast<V>(reinterpret_cast<IntV>(v) & magnitude);
-    v = size <= largest ? v : LoadLanes<4>(current + j);
-    const DoubleV d = __builtin_convertvector(v, DoubleV);
-    std::memcpy(out + j, &d, sizeof d);
+    v = size <= largest ? v : LoadLanes<L>(current + j);
+    StoreAsDoubles<L>(out + j, v);
   }
   for (; j < count; ++j) {
     float v = y[j];
@@ -85,13 +103,17 @@ inline __attribute__((always_inline)) void WriteOutput(const float* y, const flo
   }
 }
 
+// Eight outputs at a time where the vectors are 256 bits wide, four on the baseline.
+template <SimdLevel kLevel>
+constexpr std::size_t kOutputLanes = kLevel >= SimdLevel::kAvx ? 8 : 4;
+
 ELV_SIMD_BODY void CrossfadeOutputBody(const float* y, const float* y0, const float* current, unsigned pos,
                                        double* out, std::size_t count) {
-  WriteOutput<true>(y, y0, current, pos, out, count);
+  WriteOutput<true, kOutputLanes<kLevel>>(y, y0, current, pos, out, count);
 }
 
 ELV_SIMD_BODY void PlainOutputBody(const float* y, const float* current, double* out, std::size_t count) {
-  WriteOutput<false>(y, nullptr, current, 0, out, count);
+  WriteOutput<false, kOutputLanes<kLevel>>(y, nullptr, current, 0, out, count);
 }
 
 ELV_SIMD_FUNCTION(void, CrossfadeOutput,
