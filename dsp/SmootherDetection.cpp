@@ -254,7 +254,7 @@ ELV_SIMD_FUNCTION(void, Prominence,
 
 struct DetectionStep {
   float* prominence;  // in: the long grid's own prominence; out: after the blend
-  const float* shortOnLong;
+  const float* shortProminence;
   const float* blend;
   const float* threshold;
   const float* curve;
@@ -265,7 +265,9 @@ struct DetectionStep {
   float depth;
 };
 
-// Per bin: blend in the short view, soft knee over the threshold, the target
+// Per bin: blend in the short view (the short prominence linearly interpolated onto the long
+// grid: long bin k lies at short position x = k/4, between short bins j = min(floor(x), 255) and
+// j + 1, at the fraction x - j), soft knee over the threshold, the target
 // (limited to 20 dB) and one attack/release step of the attenuation. Bins are
 // independent, so eight run side by side with the scalar operations; in three steps, each
 // over a block of bins before the next, so that the processor overlaps the short chains
@@ -294,6 +296,29 @@ inline __attribute__((always_inline)) T SmoothedAttenuation(T target, T a, T att
 }
 
 constexpr std::size_t kDetectBlock = 64;
+constexpr std::size_t kLongPerShort = 4;
+
+using V8 = Lanes<8>::Vec;
+
+// Lanes 2M and 2M + 1 of v, each four times: the short bins of eight neighbouring long bins.
+template <int M>
+inline __attribute__((always_inline)) V8 PairSpread(V8 v) {
+  return ELV_SHUFFLE2(v, v, 2 * M, 2 * M, 2 * M, 2 * M, 2 * M + 1, 2 * M + 1, 2 * M + 1, 2 * M + 1);
+}
+
+// The blend of long bins at ... at + 7, the M-th eight of the 32 that lie on the short bins whose
+// interpolation base and step are in the lanes of base and step.
+template <int M>
+inline __attribute__((always_inline)) void BlendEight(const DetectionStep& d, std::size_t at, V8 base, V8 step,
+                                                      float* margin) {
+  const auto select = [](auto mask, V8 a, V8 b) { return mask ? a : b; };
+  // The fractions q / 4 of the four long bins on one short bin, q = 0 ... 3 (exact).
+  const V8 fraction = {0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f};
+  const V8 shortOnLong = PairSpread<M>(base) + PairSpread<M>(step) * fraction;
+  const V8 p = BlendedProminence(LoadLanes<8>(d.prominence + at), shortOnLong, LoadLanes<8>(d.blend + at), select);
+  StoreLanes<8>(d.prominence + at, p);
+  StoreLanes<8>(margin, p - LoadLanes<8>(d.threshold + at));
+}
 
 ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& d, std::size_t bins) {
   using V = Lanes<8>::Vec;
@@ -304,11 +329,14 @@ ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& d, std::size_t bins)
   for (; k + kDetectBlock <= bins; k += kDetectBlock) {
     alignas(32) float margin[kDetectBlock];
     alignas(32) float target[kDetectBlock];
-    for (std::size_t b = 0; b < kDetectBlock; b += 8) {
-      const V p = BlendedProminence(LoadLanes<8>(d.prominence + k + b), LoadLanes<8>(d.shortOnLong + k + b),
-                                    LoadLanes<8>(d.blend + k + b), vectorSelect);
-      StoreLanes<8>(d.prominence + k + b, p);
-      StoreLanes<8>(margin + b, p - LoadLanes<8>(d.threshold + k + b));
+    for (std::size_t b = 0; b < kDetectBlock; b += 4 * 8) {
+      const float* onShort = d.shortProminence + (k + b) / kLongPerShort;
+      const V base = LoadLanes<8>(onShort);
+      const V step = LoadLanes<8>(onShort + 1) - base;
+      BlendEight<0>(d, k + b, base, step, margin + b);
+      BlendEight<1>(d, k + b + 8, base, step, margin + b + 8);
+      BlendEight<2>(d, k + b + 16, base, step, margin + b + 16);
+      BlendEight<3>(d, k + b + 24, base, step, margin + b + 24);
     }
     for (std::size_t b = 0; b < kDetectBlock; b += 8) {
       StoreLanes<8>(target + b, TargetOf(LoadLanes<8>(margin + b), LoadLanes<8>(d.curve + k + b),
@@ -327,7 +355,11 @@ ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& d, std::size_t bins)
     level = std::max(level, levels[lane]);
   }
   for (; k < bins; ++k) {
-    const float p = BlendedProminence(d.prominence[k], d.shortOnLong[k], d.blend[k], scalarSelect);
+    const std::size_t j = std::min(k / kLongPerShort, kSmootherShortBins - 2);
+    const float base = d.shortProminence[j];
+    const float step = d.shortProminence[j + 1] - base;
+    const float shortOnLong = base + step * (static_cast<float>(static_cast<int>(k - kLongPerShort * j)) * 0.25f);
+    const float p = BlendedProminence(d.prominence[k], shortOnLong, d.blend[k], scalarSelect);
     d.prominence[k] = p;
     const float target = TargetOf(p - d.threshold[k], d.curve[k], d.depthMap[k], d.depth, scalarSelect);
     const float a = SmoothedAttenuation(target, d.attenuation[k], d.attack[k], d.release[k], scalarSelect);
@@ -361,22 +393,7 @@ void SmootherEngine::Detect() {
   Prominence(ViewOf(mShortTable), mShortPrefix.data(), mLevelDb512.data(), mShortProminence.data());
   Prominence(ViewOf(mLongTable), mLongPrefix.data(), mLevelDb2048.data(), mProminence.data());
 
-  // The short prominence linearly interpolated onto the long grid: long bin k
-  // lies at short position x = k/4, between short bins j = min(floor(x), 255) and j + 1.
-  for (std::size_t j = 0; j < kSmootherShortBins - 1; ++j) {
-    const float base = mShortProminence[j];
-    const float step = mShortProminence[j + 1] - base;
-    for (std::size_t q = 0; q < 4; ++q) {
-      mShortOnLong[4 * j + q] = base + step * (static_cast<float>(static_cast<int>(q)) * 0.25f);
-    }
-  }
-  {
-    const float base = mShortProminence[kSmootherShortBins - 2];
-    const float step = mShortProminence[kSmootherShortBins - 1] - base;
-    mShortOnLong[kSmootherLongBins - 1] = base + step * 1.0f;
-  }
-
-  DetectionStep step{mProminence.data(), mShortOnLong.data(), mBlend.data(), mThresholdMap.data(),
+  DetectionStep step{mProminence.data(), mShortProminence.data(), mBlend.data(), mThresholdMap.data(),
                      mCurve.data(), mDepthMap.data(), mAttackCoef.data(), mReleaseCoef.data(),
                      mAttenuation.data(), mSettings.depth};
   mLevel = BlendAndSmooth(step, kSmootherLongBins);

@@ -202,7 +202,6 @@ private:
   std::array<float, kSmootherLongBins + 1> mLongPrefix{};
   std::array<float, kSmootherShortBins + 1> mShortPrefix{};
   ShortArray mShortProminence{};
-  LongArray mShortOnLong{};   // the short prominence interpolated onto the long grid
   LongArray mPeakScratch{};        // peak-filtered levels before their prefix sums
   ShortArray mShortPeakScratch{};  // the same on the short grid
   LongArray mProminence{};
