@@ -208,8 +208,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256 PrefixWindow(const 
 
 // The vector groups of Prominence with their sums fetched by PrefixWindow where the
 // indices fit, otherwise one by one.
-__attribute__((target("avx2"))) void ProminenceWindowsOnAvx2(const RangeView& r, const float* prefix,
+__attribute__((target("avx2"))) void ProminenceWindowsOnAvx2(const RangeView& ranges, const float* prefix,
                                                              const float* level, float* prominence) {
+  // A local copy: the stores to prominence cannot change it, so its pointers stay in registers.
+  const RangeView r = ranges;
   std::size_t i = 0;
   for (; i + 8 <= r.bins; i += 8) {
     Vec8 left, right;
