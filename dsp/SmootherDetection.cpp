@@ -322,7 +322,9 @@ inline __attribute__((always_inline)) void BlendEight(const DetectionStep& d, st
   StoreLanes<8>(margin, p - LoadLanes<8>(d.threshold + at));
 }
 
-ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& d, std::size_t bins) {
+ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& step, std::size_t bins) {
+  // A local copy: the stores to the arrays cannot change it, so its pointers stay in registers.
+  const DetectionStep d = step;
   using V = Lanes<8>::Vec;
   const auto vectorSelect = [](auto mask, V a, V b) { return mask ? a : b; };
   const auto scalarSelect = [](bool mask, float a, float b) { return mask ? a : b; };
