@@ -300,32 +300,41 @@ inline __attribute__((always_inline)) T SmoothedAttenuation(T target, T a, T att
 constexpr std::size_t kDetectBlock = 64;
 constexpr std::size_t kLongPerShort = 4;
 
-using V8 = Lanes<8>::Vec;
-
-// Lanes 2M and 2M + 1 of v, each four times: the short bins of eight neighbouring long bins.
-template <int M>
-inline __attribute__((always_inline)) V8 PairSpread(V8 v) {
-  return ELV_SHUFFLE2(v, v, 2 * M, 2 * M, 2 * M, 2 * M, 2 * M + 1, 2 * M + 1, 2 * M + 1, 2 * M + 1);
-}
-
-// The blend of long bins at ... at + 7, the M-th eight of the 32 that lie on the short bins whose
-// interpolation base and step are in the lanes of base and step.
-template <int M>
-inline __attribute__((always_inline)) void BlendEight(const DetectionStep& d, std::size_t at, V8 base, V8 step,
-                                                      float* margin) {
-  const auto select = [](auto mask, V8 a, V8 b) { return mask ? a : b; };
-  // The fractions q / 4 of the four long bins on one short bin, q = 0 ... 3 (exact).
-  const V8 fraction = {0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f};
-  const V8 shortOnLong = PairSpread<M>(base) + PairSpread<M>(step) * fraction;
-  const V8 p = BlendedProminence(LoadLanes<8>(d.prominence + at), shortOnLong, LoadLanes<8>(d.blend + at), select);
-  StoreLanes<8>(d.prominence + at, p);
-  StoreLanes<8>(margin, p - LoadLanes<8>(d.threshold + at));
+// The blend of long bins at ... at + L - 1 (at a multiple of 4), which lie on short bins
+// at / 4 ... (at + L) / 4 - 1: the interpolation's base and step of each in four lanes.
+template <std::size_t L>
+inline __attribute__((always_inline)) void BlendLanes(const DetectionStep& d, std::size_t at, float* margin) {
+  using V = typename Lanes<L>::Vec;
+  const auto select = [](auto mask, V a, V b) { return mask ? a : b; };
+  const float* onShort = d.shortProminence + at / kLongPerShort;
+  const float base0 = onShort[0];
+  const float step0 = onShort[1] - base0;
+  V base, step, fraction;
+  if constexpr (L == 8) {
+    const float base1 = onShort[1];
+    const float step1 = onShort[2] - base1;
+    base = V{base0, base0, base0, base0, base1, base1, base1, base1};
+    step = V{step0, step0, step0, step0, step1, step1, step1, step1};
+    fraction = V{0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f};
+  } else {
+    static_assert(L == kLongPerShort);
+    base = V{base0, base0, base0, base0};
+    step = V{step0, step0, step0, step0};
+    fraction = V{0.0f, 0.25f, 0.5f, 0.75f};
+  }
+  // fraction: q / 4 for the long bins q = 0 ... 3 on one short bin (exact).
+  const V p = BlendedProminence(LoadLanes<L>(d.prominence + at), base + step * fraction, LoadLanes<L>(d.blend + at),
+                                select);
+  StoreLanes<L>(d.prominence + at, p);
+  StoreLanes<L>(margin, p - LoadLanes<L>(d.threshold + at));
 }
 
 ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& step, std::size_t bins) {
   // A local copy: the stores to the arrays cannot change it, so its pointers stay in registers.
   const DetectionStep d = step;
-  using V = Lanes<8>::Vec;
+  // As wide as the registers: the baseline's selections of wider vectors would go lane by lane.
+  constexpr std::size_t L = kLevel >= SimdLevel::kAvx ? 8 : 4;
+  using V = typename Lanes<L>::Vec;
   const auto vectorSelect = [](auto mask, V a, V b) { return mask ? a : b; };
   const auto scalarSelect = [](bool mask, float a, float b) { return mask ? a : b; };
   V levels = {};
@@ -333,29 +342,24 @@ ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& step, std::size_t bi
   for (; k + kDetectBlock <= bins; k += kDetectBlock) {
     alignas(32) float margin[kDetectBlock];
     alignas(32) float target[kDetectBlock];
-    for (std::size_t b = 0; b < kDetectBlock; b += 4 * 8) {
-      const float* onShort = d.shortProminence + (k + b) / kLongPerShort;
-      const V base = LoadLanes<8>(onShort);
-      const V step = LoadLanes<8>(onShort + 1) - base;
-      BlendEight<0>(d, k + b, base, step, margin + b);
-      BlendEight<1>(d, k + b + 8, base, step, margin + b + 8);
-      BlendEight<2>(d, k + b + 16, base, step, margin + b + 16);
-      BlendEight<3>(d, k + b + 24, base, step, margin + b + 24);
+    for (std::size_t b = 0; b < kDetectBlock; b += L) {
+      BlendLanes<L>(d, k + b, margin + b);
     }
-    for (std::size_t b = 0; b < kDetectBlock; b += 8) {
-      StoreLanes<8>(target + b, TargetOf(LoadLanes<8>(margin + b), LoadLanes<8>(d.curve + k + b),
-                                         LoadLanes<8>(d.depthMap + k + b), d.depth, vectorSelect));
+    for (std::size_t b = 0; b < kDetectBlock; b += L) {
+      StoreLanes<L>(target + b, TargetOf(LoadLanes<L>(margin + b), LoadLanes<L>(d.curve + k + b),
+                                         LoadLanes<L>(d.depthMap + k + b), d.depth, vectorSelect));
     }
-    for (std::size_t b = 0; b < kDetectBlock; b += 8) {
-      const V a = SmoothedAttenuation(LoadLanes<8>(target + b), LoadLanes<8>(d.attenuation + k + b),
-                                      LoadLanes<8>(d.attack + k + b), LoadLanes<8>(d.release + k + b),
+    for (std::size_t b = 0; b < kDetectBlock; b += L) {
+      const V a = SmoothedAttenuation(LoadLanes<L>(target + b), LoadLanes<L>(d.attenuation + k + b),
+                                      LoadLanes<L>(d.attack + k + b), LoadLanes<L>(d.release + k + b),
                                       vectorSelect);
-      StoreLanes<8>(d.attenuation + k + b, a);
+      StoreLanes<L>(d.attenuation + k + b, a);
       levels = levels < a ? a : levels;
     }
   }
+  // The largest attenuation, taken lane by lane (a maximum does not depend on the order).
   float level = 0.0f;
-  for (std::size_t lane = 0; lane < 8; ++lane) {
+  for (std::size_t lane = 0; lane < L; ++lane) {
     level = std::max(level, levels[lane]);
   }
   for (; k < bins; ++k) {
