@@ -271,7 +271,7 @@ struct DetectionStep {
 // grid: long bin k lies at short position x = k/4, between short bins j = min(floor(x), 255) and
 // j + 1, at the fraction x - j), soft knee over the threshold, the target
 // (limited to 20 dB) and one attack/release step of the attenuation. Bins are
-// independent, so eight run side by side with the scalar operations; in three steps, each
+// independent, so they run side by side with the scalar operations; in three steps, each
 // over a block of bins before the next, so that the processor overlaps the short chains
 // of many bins (one bin's whole computation is a long chain of dependent operations).
 template <typename T, typename Select>
@@ -301,7 +301,8 @@ constexpr std::size_t kDetectBlock = 64;
 constexpr std::size_t kLongPerShort = 4;
 
 // The blend of long bins at ... at + L - 1 (at a multiple of 4), which lie on short bins
-// at / 4 ... (at + L) / 4 - 1: the interpolation's base and step of each in four lanes.
+// at / 4 ... (at + L) / 4 - 1: the interpolation's base and step of each in four lanes, beside
+// the fractions q / 4 of its long bins q = 0 ... 3 (exact).
 template <std::size_t L>
 inline __attribute__((always_inline)) void BlendLanes(const DetectionStep& d, std::size_t at, float* margin) {
   using V = typename Lanes<L>::Vec;
@@ -322,7 +323,6 @@ inline __attribute__((always_inline)) void BlendLanes(const DetectionStep& d, st
     step = V{step0, step0, step0, step0};
     fraction = V{0.0f, 0.25f, 0.5f, 0.75f};
   }
-  // fraction: q / 4 for the long bins q = 0 ... 3 on one short bin (exact).
   const V p = BlendedProminence(LoadLanes<L>(d.prominence + at), base + step * fraction, LoadLanes<L>(d.blend + at),
                                 select);
   StoreLanes<L>(d.prominence + at, p);
