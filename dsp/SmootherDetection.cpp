@@ -178,8 +178,10 @@ inline __attribute__((always_inline)) void GatherSums(const RangeView& r, std::s
   }
 }
 
-void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix, const float* level,
-                    float* prominence) {
+// Inline in each instruction set's code: a call from a vector variant into the baseline's code
+// of this one bin per grid cost more than the bin itself.
+inline __attribute__((always_inline)) void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix,
+                                                          const float* level, float* prominence) {
   for (; i < r.bins; ++i) {
     const float leftCount = r.leftCount[i];
     const float rightCount = r.rightCount[i];
