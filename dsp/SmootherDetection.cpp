@@ -196,16 +196,15 @@ inline __attribute__((always_inline)) void ProminenceTail(const RangeView& r, st
 
 #if ELV_SIMD_MULTIVERSION && ELV_SIMD_MAX_LEVEL >= 3
 // The prefix sums at four indices of one kind in each half of the vector: per half the 8
-// sums from its base, the lower four in one register and the upper four in another, an
-// in-lane permutation of each and a selection by the control's sign bit.
+// sums from its base in one register, permuted across the lanes by the control, and the
+// lower half of the first permutation joined with the upper half of the second.
 __attribute__((target("avx2"), always_inline)) inline __m256 PrefixWindow(const float* prefix,
                                                                        const std::int32_t* base,
                                                                        const std::int32_t* lane) {
   const __m256i control = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane));
-  const __m256 lower = _mm256_loadu2_m128(prefix + base[1], prefix + base[0]);
-  const __m256 upper = _mm256_loadu2_m128(prefix + base[1] + 4, prefix + base[0] + 4);
-  return _mm256_blendv_ps(_mm256_permutevar_ps(lower, control), _mm256_permutevar_ps(upper, control),
-                          _mm256_castsi256_ps(control));
+  const __m256 first = _mm256_permutevar8x32_ps(_mm256_loadu_ps(prefix + base[0]), control);
+  const __m256 second = _mm256_permutevar8x32_ps(_mm256_loadu_ps(prefix + base[1]), control);
+  return _mm256_blend_ps(first, second, 0xf0);
 }
 
 // The vector groups of Prominence with their sums fetched by PrefixWindow where the
