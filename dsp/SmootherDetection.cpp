@@ -178,8 +178,10 @@ inline __attribute__((always_inline)) void GatherSums(const RangeView& r, std::s
   }
 }
 
-void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix, const float* level,
-                    float* prominence) {
+// Inline in each instruction set's code: a call from a vector variant into the baseline's code
+// of this one bin per grid cost more than the bin itself.
+inline __attribute__((always_inline)) void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix,
+                                                          const float* level, float* prominence) {
   for (; i < r.bins; ++i) {
     const float leftCount = r.leftCount[i];
     const float rightCount = r.rightCount[i];
@@ -194,22 +196,23 @@ void ProminenceTail(const RangeView& r, std::size_t i, const float* prefix, cons
 
 #if ELV_SIMD_MULTIVERSION && ELV_SIMD_MAX_LEVEL >= 3
 // The prefix sums at four indices of one kind in each half of the vector: per half the 8
-// sums from its base, the lower four in one register and the upper four in another, an
-// in-lane permutation of each and a selection by the control's sign bit.
+// sums from its base in one register, permuted across the lanes by the control, and the
+// lower half of the first permutation joined with the upper half of the second.
 __attribute__((target("avx2"), always_inline)) inline __m256 PrefixWindow(const float* prefix,
                                                                        const std::int32_t* base,
                                                                        const std::int32_t* lane) {
   const __m256i control = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane));
-  const __m256 lower = _mm256_loadu2_m128(prefix + base[1], prefix + base[0]);
-  const __m256 upper = _mm256_loadu2_m128(prefix + base[1] + 4, prefix + base[0] + 4);
-  return _mm256_blendv_ps(_mm256_permutevar_ps(lower, control), _mm256_permutevar_ps(upper, control),
-                          _mm256_castsi256_ps(control));
+  const __m256 first = _mm256_permutevar8x32_ps(_mm256_loadu_ps(prefix + base[0]), control);
+  const __m256 second = _mm256_permutevar8x32_ps(_mm256_loadu_ps(prefix + base[1]), control);
+  return _mm256_blend_ps(first, second, 0xf0);
 }
 
 // The vector groups of Prominence with their sums fetched by PrefixWindow where the
 // indices fit, otherwise one by one.
-__attribute__((target("avx2"))) void ProminenceWindowsOnAvx2(const RangeView& r, const float* prefix,
+__attribute__((target("avx2"))) void ProminenceWindowsOnAvx2(const RangeView& ranges, const float* prefix,
                                                              const float* level, float* prominence) {
+  // A local copy: the stores to prominence cannot change it, so its pointers stay in registers.
+  const RangeView r = ranges;
   std::size_t i = 0;
   for (; i + 8 <= r.bins; i += 8) {
     Vec8 left, right;
@@ -254,7 +257,7 @@ ELV_SIMD_FUNCTION(void, Prominence,
 
 struct DetectionStep {
   float* prominence;  // in: the long grid's own prominence; out: after the blend
-  const float* shortOnLong;
+  const float* shortProminence;
   const float* blend;
   const float* threshold;
   const float* curve;
@@ -265,9 +268,11 @@ struct DetectionStep {
   float depth;
 };
 
-// Per bin: blend in the short view, soft knee over the threshold, the target
+// Per bin: blend in the short view (the short prominence linearly interpolated onto the long
+// grid: long bin k lies at short position x = k/4, between short bins j = min(floor(x), 255) and
+// j + 1, at the fraction x - j), soft knee over the threshold, the target
 // (limited to 20 dB) and one attack/release step of the attenuation. Bins are
-// independent, so eight run side by side with the scalar operations; in three steps, each
+// independent, so they run side by side with the scalar operations; in three steps, each
 // over a block of bins before the next, so that the processor overlaps the short chains
 // of many bins (one bin's whole computation is a long chain of dependent operations).
 template <typename T, typename Select>
@@ -294,9 +299,43 @@ inline __attribute__((always_inline)) T SmoothedAttenuation(T target, T a, T att
 }
 
 constexpr std::size_t kDetectBlock = 64;
+constexpr std::size_t kLongPerShort = 4;
 
-ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& d, std::size_t bins) {
-  using V = Lanes<8>::Vec;
+// The blend of long bins at ... at + L - 1 (at a multiple of 4), which lie on short bins
+// at / 4 ... (at + L) / 4 - 1: the interpolation's base and step of each in four lanes, beside
+// the fractions q / 4 of its long bins q = 0 ... 3 (exact).
+template <std::size_t L>
+inline __attribute__((always_inline)) void BlendLanes(const DetectionStep& d, std::size_t at, float* margin) {
+  using V = typename Lanes<L>::Vec;
+  const auto select = [](auto mask, V a, V b) { return mask ? a : b; };
+  const float* onShort = d.shortProminence + at / kLongPerShort;
+  const float base0 = onShort[0];
+  const float step0 = onShort[1] - base0;
+  V base, step, fraction;
+  if constexpr (L == 8) {
+    const float base1 = onShort[1];
+    const float step1 = onShort[2] - base1;
+    base = V{base0, base0, base0, base0, base1, base1, base1, base1};
+    step = V{step0, step0, step0, step0, step1, step1, step1, step1};
+    fraction = V{0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f};
+  } else {
+    static_assert(L == kLongPerShort);
+    base = V{base0, base0, base0, base0};
+    step = V{step0, step0, step0, step0};
+    fraction = V{0.0f, 0.25f, 0.5f, 0.75f};
+  }
+  const V p = BlendedProminence(LoadLanes<L>(d.prominence + at), base + step * fraction, LoadLanes<L>(d.blend + at),
+                                select);
+  StoreLanes<L>(d.prominence + at, p);
+  StoreLanes<L>(margin, p - LoadLanes<L>(d.threshold + at));
+}
+
+ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& step, std::size_t bins) {
+  // A local copy: the stores to the arrays cannot change it, so its pointers stay in registers.
+  const DetectionStep d = step;
+  // As wide as the registers: the baseline's selections of wider vectors would go lane by lane.
+  constexpr std::size_t L = kLevel >= SimdLevel::kAvx ? 8 : 4;
+  using V = typename Lanes<L>::Vec;
   const auto vectorSelect = [](auto mask, V a, V b) { return mask ? a : b; };
   const auto scalarSelect = [](bool mask, float a, float b) { return mask ? a : b; };
   V levels = {};
@@ -304,30 +343,32 @@ ELV_SIMD_BODY float BlendAndSmoothBody(const DetectionStep& d, std::size_t bins)
   for (; k + kDetectBlock <= bins; k += kDetectBlock) {
     alignas(32) float margin[kDetectBlock];
     alignas(32) float target[kDetectBlock];
-    for (std::size_t b = 0; b < kDetectBlock; b += 8) {
-      const V p = BlendedProminence(LoadLanes<8>(d.prominence + k + b), LoadLanes<8>(d.shortOnLong + k + b),
-                                    LoadLanes<8>(d.blend + k + b), vectorSelect);
-      StoreLanes<8>(d.prominence + k + b, p);
-      StoreLanes<8>(margin + b, p - LoadLanes<8>(d.threshold + k + b));
+    for (std::size_t b = 0; b < kDetectBlock; b += L) {
+      BlendLanes<L>(d, k + b, margin + b);
     }
-    for (std::size_t b = 0; b < kDetectBlock; b += 8) {
-      StoreLanes<8>(target + b, TargetOf(LoadLanes<8>(margin + b), LoadLanes<8>(d.curve + k + b),
-                                         LoadLanes<8>(d.depthMap + k + b), d.depth, vectorSelect));
+    for (std::size_t b = 0; b < kDetectBlock; b += L) {
+      StoreLanes<L>(target + b, TargetOf(LoadLanes<L>(margin + b), LoadLanes<L>(d.curve + k + b),
+                                         LoadLanes<L>(d.depthMap + k + b), d.depth, vectorSelect));
     }
-    for (std::size_t b = 0; b < kDetectBlock; b += 8) {
-      const V a = SmoothedAttenuation(LoadLanes<8>(target + b), LoadLanes<8>(d.attenuation + k + b),
-                                      LoadLanes<8>(d.attack + k + b), LoadLanes<8>(d.release + k + b),
+    for (std::size_t b = 0; b < kDetectBlock; b += L) {
+      const V a = SmoothedAttenuation(LoadLanes<L>(target + b), LoadLanes<L>(d.attenuation + k + b),
+                                      LoadLanes<L>(d.attack + k + b), LoadLanes<L>(d.release + k + b),
                                       vectorSelect);
-      StoreLanes<8>(d.attenuation + k + b, a);
+      StoreLanes<L>(d.attenuation + k + b, a);
       levels = levels < a ? a : levels;
     }
   }
+  // The largest attenuation, taken lane by lane (a maximum does not depend on the order).
   float level = 0.0f;
-  for (std::size_t lane = 0; lane < 8; ++lane) {
+  for (std::size_t lane = 0; lane < L; ++lane) {
     level = std::max(level, levels[lane]);
   }
   for (; k < bins; ++k) {
-    const float p = BlendedProminence(d.prominence[k], d.shortOnLong[k], d.blend[k], scalarSelect);
+    const std::size_t j = std::min(k / kLongPerShort, kSmootherShortBins - 2);
+    const float base = d.shortProminence[j];
+    const float step = d.shortProminence[j + 1] - base;
+    const float shortOnLong = base + step * (static_cast<float>(static_cast<int>(k - kLongPerShort * j)) * 0.25f);
+    const float p = BlendedProminence(d.prominence[k], shortOnLong, d.blend[k], scalarSelect);
     d.prominence[k] = p;
     const float target = TargetOf(p - d.threshold[k], d.curve[k], d.depthMap[k], d.depth, scalarSelect);
     const float a = SmoothedAttenuation(target, d.attenuation[k], d.attack[k], d.release[k], scalarSelect);
@@ -361,22 +402,7 @@ void SmootherEngine::Detect() {
   Prominence(ViewOf(mShortTable), mShortPrefix.data(), mLevelDb512.data(), mShortProminence.data());
   Prominence(ViewOf(mLongTable), mLongPrefix.data(), mLevelDb2048.data(), mProminence.data());
 
-  // The short prominence linearly interpolated onto the long grid: long bin k
-  // lies at short position x = k/4, between short bins j = min(floor(x), 255) and j + 1.
-  for (std::size_t j = 0; j < kSmootherShortBins - 1; ++j) {
-    const float base = mShortProminence[j];
-    const float step = mShortProminence[j + 1] - base;
-    for (std::size_t q = 0; q < 4; ++q) {
-      mShortOnLong[4 * j + q] = base + step * (static_cast<float>(static_cast<int>(q)) * 0.25f);
-    }
-  }
-  {
-    const float base = mShortProminence[kSmootherShortBins - 2];
-    const float step = mShortProminence[kSmootherShortBins - 1] - base;
-    mShortOnLong[kSmootherLongBins - 1] = base + step * 1.0f;
-  }
-
-  DetectionStep step{mProminence.data(), mShortOnLong.data(), mBlend.data(), mThresholdMap.data(),
+  DetectionStep step{mProminence.data(), mShortProminence.data(), mBlend.data(), mThresholdMap.data(),
                      mCurve.data(), mDepthMap.data(), mAttackCoef.data(), mReleaseCoef.data(),
                      mAttenuation.data(), mSettings.depth};
   mLevel = BlendAndSmooth(step, kSmootherLongBins);

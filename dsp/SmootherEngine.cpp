@@ -62,9 +62,7 @@ void BuildTable(const NeighbourRanges<N>& ranges, NeighbourTable<N>& table) {
         if (offset < 0 || offset >= static_cast<std::int64_t>(kNeighbourWindow)) {
           table.windowFits[g] = 0;
         }
-        const std::uint32_t control = static_cast<std::uint32_t>(offset & 3) |
-                                      (offset >= static_cast<std::int64_t>(half) ? 0x80000000u : 0u);
-        table.windowLane[kNeighbourGroup * (4 * g + kind) + lane] = static_cast<std::int32_t>(control);
+        table.windowLane[kNeighbourGroup * (4 * g + kind) + lane] = static_cast<std::int32_t>(offset & 7);
       }
     }
   }

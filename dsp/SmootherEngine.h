@@ -53,11 +53,11 @@ struct NeighbourRanges {
 // the bytes of the 64-bit ones) and the sizes of the two parts as floats (0 for an empty part).
 //
 // For four neighbouring bins the indices of one kind lie within 8 consecutive prefix sums
-// (each grows by at most two per bin), so a vector unit with an in-lane permutation fetches
+// (each grows by at most two per bin), so a vector unit with a lane permutation fetches
 // them with plain loads: per group of eight bins and per kind (left begin, left end, right
 // begin, right end) the first of those 8 positions for each half of the group, and per bin
-// the permutation control of its index (position minus that first one: the low two bits
-// pick the lane, the sign bit the upper four of the eight). windowFits[g] is 0 if a half of
+// the permutation control of its index (position minus that first one, 0 ... 7, picks the
+// lane of the eight loaded from the first position). windowFits[g] is 0 if a half of
 // group g did not fit (bin 0's empty parts, for one); the detection then reads that group's
 // indices one by one.
 inline constexpr std::size_t kNeighbourWindow = 8;
@@ -203,7 +203,6 @@ private:
   std::array<float, kSmootherLongBins + 1> mLongPrefix{};
   std::array<float, kSmootherShortBins + 1> mShortPrefix{};
   ShortArray mShortProminence{};
-  LongArray mShortOnLong{};   // the short prominence interpolated onto the long grid
   LongArray mPeakScratch{};        // peak-filtered levels before their prefix sums
   ShortArray mShortPeakScratch{};  // the same on the short grid
   LongArray mProminence{};

@@ -66,6 +66,21 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
+// FNV-1a over the bits of the prominence of every bin and of the level.
+std::uint64_t BitsDigest(const Detection& d) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  const auto add = [&hash](float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int byte = 0; byte < 4; ++byte) {
+      hash = (hash ^ ((bits >> (8 * byte)) & 0xffu)) * 0x100000001b3ull;
+    }
+  };
+  for (const float p : d.prominence) add(p);
+  add(d.level);
+  return hash;
+}
+
 }  // namespace
 
 TEST(SmootherDetection, EveryInstructionSetGivesTheBitsOfThePlainPath) {
@@ -93,6 +108,32 @@ TEST(SmootherDetection, EveryInstructionSetGivesTheBitsOfThePlainPath) {
       EXPECT_TRUE(SameBits(got.kernel, plain.kernel))
           << "level " << static_cast<int>(level) << " rate " << c.rate << " detail " << c.detail;
       EXPECT_EQ(std::memcmp(&got.level, &plain.level, sizeof(float)), 0) << "level " << static_cast<int>(level);
+    }
+  }
+  ForceSimdLevel(SupportedSimdLevel());
+}
+
+// The blended prominence of every bin, also of those far below the thresholds whose attenuation
+// stays 0 and so never reaches the output, keeps the bits that the plain per-bin interpolation
+// of the short view gave (digests recorded from it), on every instruction set.
+TEST(SmootherDetection, BlendedProminenceKeepsTheRecordedBits) {
+  struct Case {
+    double rate;
+    float detail;
+    float depth;
+    std::uint64_t digest;
+  };
+  const Case cases[] = {
+      {48000.0, 0.6f, 0.8f, 0xf7e38c433a83eef0ull},
+      {44100.0, 0.3f, 1.0f, 0xccef5ded4670c8deull},
+      {6000.0, 0.6f, 1.0f, 0xf4a45ef70be1ae79ull},
+  };
+  for (const Case& c : cases) {
+    for (const SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
+      if (ForceSimdLevel(level) != level) continue;
+      const std::uint64_t digest = BitsDigest(RunEngine(c.rate, c.detail, c.depth));
+      EXPECT_EQ(digest, c.digest) << "level " << static_cast<int>(level) << " rate " << c.rate << ": " << std::hex
+                                  << digest;
     }
   }
   ForceSimdLevel(SupportedSimdLevel());
