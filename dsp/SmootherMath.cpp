@@ -94,7 +94,7 @@ struct Approx {
     fe = ToFloat(std::bit_cast<U>(offset) >> 23);  // x > 0: the sign bit is clear
   }
 
-  // log(1 + f) - f: the first half of the polynomial's steps, then the rest.
+  // log(1 + f) - f: the polynomial's steps in three parts.
   static ELV_INLINE T Log10PolyStart(const T& f) {
     T p = T{} + 7.0376836292e-2f;
     p = p * f - 1.1514610310e-1f;
@@ -104,12 +104,16 @@ struct Approx {
     return p;
   }
 
-  static ELV_INLINE T Log10PolyEnd(const T& f, T p) {
-    const T z = f * f;
+  static ELV_INLINE T Log10PolyEnd(const T& f, T p) { return Log10PolyLast(f, Log10PolyMid(f, p)); }
+  static ELV_INLINE T Log10PolyMid(const T& f, T p) {
     p = p * f - 1.6668057665e-1f;
     p = p * f + 2.0000714765e-1f;
     p = p * f - 2.4999993993e-1f;
     p = p * f + 3.3333331174e-1f;
+    return p;
+  }
+  static ELV_INLINE T Log10PolyLast(const T& f, T p) {
+    const T z = f * f;
     T y = f * (z * p);
     y = y - 0.5f * z;
     return y;
@@ -170,8 +174,9 @@ struct Approx {
     return e * scale;
   }
 
-  // sin and cos for |x| <= 8192: reduction by multiples of pi/4 in three parts. In two
-  // steps, as Log10: the reduction gives r and the octant j (0 ... 7).
+  // sin and cos for |x| <= 8192: reduction by multiples of pi/4 in three parts. In steps, as
+  // Log10: the reduction gives r and the octant j (0 ... 7), the polynomials the values on
+  // the first octant, and the octant and sign of x choose and flip them.
   static ELV_INLINE void SinCos(const T& x, T& s, T& c) {
     T r;
     U j;
@@ -193,19 +198,28 @@ struct Approx {
   }
 
   static ELV_INLINE void SinCosPoly(const T& x, const T& r, const U& j, T& s, T& c) {
+    T cp, sp;
+    SinCosPolyParts(r, cp, sp);
+    SinCosSigns(x, j, cp, sp, s, c);
+  }
+
+  static ELV_INLINE void SinCosPolyParts(const T& r, T& cp, T& sp) {
+    const T z = r * r;
+    cp = T{} + 2.443315711809948e-5f;
+    cp = cp * z - 1.388731625493765e-3f;
+    cp = cp * z + 4.166664568298827e-2f;
+    cp = cp * z * z - 0.5f * z + 1.0f;
+    sp = T{} - 1.9515295891e-4f;
+    sp = sp * z + 8.3321608736e-3f;
+    sp = sp * z - 1.6666654611e-1f;
+    sp = sp * z * r + r;
+  }
+
+  static ELV_INLINE void SinCosSigns(const T& x, const U& j, const T& cp, const T& sp, T& s, T& c) {
     // j is even: bit 2 is the upper half-turn, bit 1 an odd quarter of its half.
     const U negative = MaskBits(x < 0.0f);
     const U upper = MaskBits(j > 3);
     const auto oddQuarter = (j & 2) == 2;
-    const T z = r * r;
-    T cp = T{} + 2.443315711809948e-5f;
-    cp = cp * z - 1.388731625493765e-3f;
-    cp = cp * z + 4.166664568298827e-2f;
-    cp = cp * z * z - 0.5f * z + 1.0f;
-    T sp = T{} - 1.9515295891e-4f;
-    sp = sp * z + 8.3321608736e-3f;
-    sp = sp * z - 1.6666654611e-1f;
-    sp = sp * z * r + r;
     const T sinV = Select(oddQuarter, cp, sp);
     const T cosV = Select(oddQuarter, sp, cp);
     // sin: negative for x < 0, and again in the upper half-turn (two flips cancel).
@@ -373,7 +387,10 @@ ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, f
       StoreLanes<L>(y + b, A::Log10PolyStart(LoadLanes<L>(f + b)));
     }
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
-      StoreLanes<L>(y + b, A::Log10PolyEnd(LoadLanes<L>(f + b), LoadLanes<L>(y + b)));
+      StoreLanes<L>(y + b, A::Log10PolyMid(LoadLanes<L>(f + b), LoadLanes<L>(y + b)));
+    }
+    for (std::size_t b = 0; b < kSplitBlock; b += L) {
+      StoreLanes<L>(y + b, A::Log10PolyLast(LoadLanes<L>(f + b), LoadLanes<L>(y + b)));
     }
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
       const V r = A::Log10Join(LoadLanes<L>(f + b), LoadLanes<L>(y + b), LoadLanes<L>(fe + b));
@@ -418,7 +435,8 @@ ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, floa
   for (; k + kSplitBlock <= count; k += kSplitBlock) {
     alignas(64) float expR[kSplitBlock];
     alignas(64) float expScale[kSplitBlock];
-    alignas(64) float sinR[kSplitBlock];
+    alignas(64) float sinR[kSplitBlock];  // then the sine's polynomial
+    alignas(64) float cosP[kSplitBlock];
     alignas(64) std::int32_t octant[kSplitBlock];
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
       const V a = LoadLanes<L>(logMag + k + b);
@@ -437,10 +455,16 @@ ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, floa
       StoreLanes<L>(expR + b, A::ExpPoly(LoadLanes<L>(expR + b), LoadLanes<L>(expScale + b)));
     }
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
+      V cp, sp;
+      A::SinCosPolyParts(LoadLanes<L>(sinR + b), cp, sp);
+      StoreLanes<L>(cosP + b, cp);
+      StoreLanes<L>(sinR + b, sp);
+    }
+    for (std::size_t b = 0; b < kSplitBlock; b += L) {
       IV j;
       std::memcpy(&j, octant + b, sizeof j);
       V s, c;
-      A::SinCosPoly(LoadLanes<L>(phase + k + b), LoadLanes<L>(sinR + b), j, s, c);
+      A::SinCosSigns(LoadLanes<L>(phase + k + b), j, LoadLanes<L>(cosP + b), LoadLanes<L>(sinR + b), s, c);
       const V r = LoadLanes<L>(expR + b);
       StoreLanes<L>(outRe + k + b, r * c);
       StoreLanes<L>(outIm + k + b, r * s);
