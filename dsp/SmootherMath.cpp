@@ -91,7 +91,7 @@ struct Approx {
     constexpr std::uint32_t kHalfRootBits = 0x3f3504f3;  // 0.70710678f
     const UU offset = std::bit_cast<UU>(Bits(x)) - kHalfRootBits;
     f = FromBits(std::bit_cast<U>((offset & 0x007fffffu) + kHalfRootBits)) - 1.0f;
-    fe = ToFloat(std::bit_cast<U>(offset) >> 23);  // x > 0: the sign bit is clear
+    fe = ToFloat(std::bit_cast<U>(offset) >> 23);  // signed: negative for x below sqrt(1/2)
   }
 
   // log(1 + f) - f: the polynomial's steps in three parts.
@@ -136,7 +136,7 @@ struct Approx {
     return ExpPoly(r, scale);
   }
 
-  // floor(t) for |t| < 2^31.
+  // floor(t), for |t| < 2^31.
   static ELV_INLINE T Floor(const T& t) {
 #if ELV_SIMD_MULTIVERSION
     if constexpr (sizeof(T) == 8 * sizeof(float)) {
