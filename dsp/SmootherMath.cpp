@@ -174,9 +174,8 @@ struct Approx {
     return e * scale;
   }
 
-  // sin and cos for |x| <= 8192: reduction by multiples of pi/4 in three parts. In steps, as
-  // Log10: the reduction gives r and the octant j (0 ... 7), the polynomials the values on
-  // the first octant, and the octant and sign of x choose and flip them.
+  // sin and cos for |x| <= 8192: reduction by multiples of pi/4 in three parts. In two
+  // steps, as Log10: the reduction gives r and the octant j (0 ... 7).
   static ELV_INLINE void SinCos(const T& x, T& s, T& c) {
     T r;
     U j;
@@ -198,28 +197,19 @@ struct Approx {
   }
 
   static ELV_INLINE void SinCosPoly(const T& x, const T& r, const U& j, T& s, T& c) {
-    T cp, sp;
-    SinCosPolyParts(r, cp, sp);
-    SinCosSigns(x, j, cp, sp, s, c);
-  }
-
-  static ELV_INLINE void SinCosPolyParts(const T& r, T& cp, T& sp) {
-    const T z = r * r;
-    cp = T{} + 2.443315711809948e-5f;
-    cp = cp * z - 1.388731625493765e-3f;
-    cp = cp * z + 4.166664568298827e-2f;
-    cp = cp * z * z - 0.5f * z + 1.0f;
-    sp = T{} - 1.9515295891e-4f;
-    sp = sp * z + 8.3321608736e-3f;
-    sp = sp * z - 1.6666654611e-1f;
-    sp = sp * z * r + r;
-  }
-
-  static ELV_INLINE void SinCosSigns(const T& x, const U& j, const T& cp, const T& sp, T& s, T& c) {
     // j is even: bit 2 is the upper half-turn, bit 1 an odd quarter of its half.
     const U negative = MaskBits(x < 0.0f);
     const U upper = MaskBits(j > 3);
     const auto oddQuarter = (j & 2) == 2;
+    const T z = r * r;
+    T cp = T{} + 2.443315711809948e-5f;
+    cp = cp * z - 1.388731625493765e-3f;
+    cp = cp * z + 4.166664568298827e-2f;
+    cp = cp * z * z - 0.5f * z + 1.0f;
+    T sp = T{} - 1.9515295891e-4f;
+    sp = sp * z + 8.3321608736e-3f;
+    sp = sp * z - 1.6666654611e-1f;
+    sp = sp * z * r + r;
     const T sinV = Select(oddQuarter, cp, sp);
     const T cosV = Select(oddQuarter, sp, cp);
     // sin: negative for x < 0, and again in the upper half-turn (two flips cancel).
@@ -435,8 +425,7 @@ ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, floa
   for (; k + kSplitBlock <= count; k += kSplitBlock) {
     alignas(64) float expR[kSplitBlock];
     alignas(64) float expScale[kSplitBlock];
-    alignas(64) float sinR[kSplitBlock];  // then the sine's polynomial
-    alignas(64) float cosP[kSplitBlock];
+    alignas(64) float sinR[kSplitBlock];
     alignas(64) std::int32_t octant[kSplitBlock];
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
       const V a = LoadLanes<L>(logMag + k + b);
@@ -455,16 +444,10 @@ ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, floa
       StoreLanes<L>(expR + b, A::ExpPoly(LoadLanes<L>(expR + b), LoadLanes<L>(expScale + b)));
     }
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
-      V cp, sp;
-      A::SinCosPolyParts(LoadLanes<L>(sinR + b), cp, sp);
-      StoreLanes<L>(cosP + b, cp);
-      StoreLanes<L>(sinR + b, sp);
-    }
-    for (std::size_t b = 0; b < kSplitBlock; b += L) {
       IV j;
       std::memcpy(&j, octant + b, sizeof j);
       V s, c;
-      A::SinCosSigns(LoadLanes<L>(phase + k + b), j, LoadLanes<L>(cosP + b), LoadLanes<L>(sinR + b), s, c);
+      A::SinCosPoly(LoadLanes<L>(phase + k + b), LoadLanes<L>(sinR + b), j, s, c);
       const V r = LoadLanes<L>(expR + b);
       StoreLanes<L>(outRe + k + b, r * c);
       StoreLanes<L>(outIm + k + b, r * s);
