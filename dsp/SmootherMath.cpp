@@ -1,6 +1,7 @@
 #include "dsp/SmootherMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,11 +14,18 @@ namespace {
 
 #define ELV_INLINE inline __attribute__((always_inline))
 
+template <std::size_t kBytes>
+struct UnsignedVec {
+  typedef std::uint32_t Vec __attribute__((vector_size(kBytes)));
+};
+
 // Written once for a lane type T (float or a vector of floats) with its integer
 // lane type U; the vector form computes each lane exactly as the scalar form.
 template <typename T, typename U>
 struct Approx {
   using Mask = decltype(T{} < T{});  // bool, or a vector of 0 / -1
+  // Unsigned integer lanes, for bit arithmetic that may wrap.
+  using UU = std::conditional_t<sizeof(T) == sizeof(float), std::uint32_t, typename UnsignedVec<sizeof(T)>::Vec>;
 
   static ELV_INLINE T Select(const Mask& mask, const T& a, const T& b) { return mask ? a : b; }
 
@@ -75,18 +83,18 @@ struct Approx {
     return Log10Join(f, Log10PolyEnd(f, Log10PolyStart(f)), fe);
   }
 
-  // x = 2^fe * (1 + f).
+  // x = 2^fe * (1 + f) with 1 + f in [sqrt(1/2), sqrt(2)). The bits of x less those of the
+  // float nearest sqrt(1/2) (mantissa of [0.5, 1) below it): the exponent field is fe, and
+  // a mantissa below that float's has borrowed one from it; the mantissa field plus the
+  // same bits again is 1 + f, twice the mantissa where it borrowed. 1 + f - 1 is exact.
   static ELV_INLINE void Log10Reduce(const T& x, T& f, T& fe) {
-    const U bits = Bits(x);
-    U e = (bits >> 23) - 126;  // x > 0: no sign bit above the exponent
-    const T m = FromBits((bits & 0x007fffff) | 0x3f000000);  // [0.5, 1)
-    const auto low = m < 0.70710678f;
-    f = Select(low, m + m - 1.0f, m - 1.0f);
-    e = e + MaskBits(low);  // one less where low
-    fe = ToFloat(e);
+    constexpr std::uint32_t kHalfRootBits = 0x3f3504f3;  // 0.70710678f
+    const UU offset = std::bit_cast<UU>(Bits(x)) - kHalfRootBits;
+    f = FromBits(std::bit_cast<U>((offset & 0x007fffffu) + kHalfRootBits)) - 1.0f;
+    fe = ToFloat(std::bit_cast<U>(offset) >> 23);  // signed: negative for x below sqrt(1/2)
   }
 
-  // log(1 + f) - f: the first half of the polynomial's steps, then the rest.
+  // log(1 + f) - f: the polynomial's steps in three parts.
   static ELV_INLINE T Log10PolyStart(const T& f) {
     T p = T{} + 7.0376836292e-2f;
     p = p * f - 1.1514610310e-1f;
@@ -96,12 +104,16 @@ struct Approx {
     return p;
   }
 
-  static ELV_INLINE T Log10PolyEnd(const T& f, T p) {
-    const T z = f * f;
+  static ELV_INLINE T Log10PolyEnd(const T& f, T p) { return Log10PolyLast(f, Log10PolyMid(f, p)); }
+  static ELV_INLINE T Log10PolyMid(const T& f, T p) {
     p = p * f - 1.6668057665e-1f;
     p = p * f + 2.0000714765e-1f;
     p = p * f - 2.4999993993e-1f;
     p = p * f + 3.3333331174e-1f;
+    return p;
+  }
+  static ELV_INLINE T Log10PolyLast(const T& f, T p) {
+    const T z = f * f;
     T y = f * (z * p);
     y = y - 0.5f * z;
     return y;
@@ -117,26 +129,40 @@ struct Approx {
   }
 
   // exp for |x| <= 80: x = n ln2 + r with |r| <= ln2/2, a polynomial for e^r. In two
-  // steps, as Log10.
+  // steps, as Log10: the reduction gives r and the scale 2^n.
   static ELV_INLINE T Exp(const T& x) {
-    T r;
-    U n;
-    ExpReduce(x, r, n);
-    return ExpPoly(r, n);
+    T r, scale;
+    ExpReduce(x, r, scale);
+    return ExpPoly(r, scale);
   }
 
-  // n = floor(t) as an integer: the truncation, one less where that was above t. The float
-  // form of n is exact either way (|n| <= 116), so it is the same value as n_float - 1.
-  static ELV_INLINE void ExpReduce(const T& x, T& r, U& n) {
+  // floor(t), for |t| < 2^31.
+  static ELV_INLINE T Floor(const T& t) {
+#if ELV_SIMD_MULTIVERSION
+    if constexpr (sizeof(T) == 8 * sizeof(float)) {
+      // Eight lanes run only where AVX is built in. The instruction is written out because its
+      // intrinsic cannot be inlined into these target-neutral helpers.
+      T n;
+      __asm__("vroundps $9, %1, %0" : "=x"(n) : "x"(t));  // toward -inf, no inexact signal
+      return n;
+    }
+#endif
+    // The truncation, one less where that was above t.
+    const U n = ToInt(t);
+    return ToFloat(n + MaskBits(ToFloat(n) > t));
+  }
+
+  // n = floor(t), exact (|n| <= 116). 2^n is built from the bits of n + 2^23 + 127, whose
+  // mantissa field holds n + 127: shifted up by 23 it is the exponent field of 2^n.
+  static ELV_INLINE void ExpReduce(const T& x, T& r, T& scale) {
     const T t = x * 1.44269504088896341f + 0.5f;
-    n = ToInt(t);
-    n = n + MaskBits(ToFloat(n) > t);
-    const T nf = ToFloat(n);
+    const T nf = Floor(t);
     r = x - nf * 0.693359375f;
     r = r - nf * -2.12194440e-4f;
+    scale = FromBits(std::bit_cast<U>(std::bit_cast<UU>(Bits(nf + 8388735.0f)) << 23));
   }
 
-  static ELV_INLINE T ExpPoly(const T& r, const U& n) {
+  static ELV_INLINE T ExpPoly(const T& r, const T& scale) {
     const T z = r * r;
     T p = T{} + 1.9875691500e-4f;
     p = p * r + 1.3981999507e-3f;
@@ -145,8 +171,7 @@ struct Approx {
     p = p * r + 1.6666665459e-1f;
     p = p * r + 5.0000001201e-1f;
     const T e = p * z + r + 1.0f;
-    const U scale = (n + 127) << 23;
-    return e * FromBits(scale);
+    return e * scale;
   }
 
   // sin and cos for |x| <= 8192: reduction by multiples of pi/4 in three parts. In two
@@ -159,7 +184,9 @@ struct Approx {
   }
 
   static ELV_INLINE void SinCosReduce(const T& x, T& r, U& j) {
-    const T ax = FlipSign(x, MaskBits(x < 0.0f) & kSignBit);
+    // |x|. For x = -0 that is +0, where a flip of the negative lanes alone kept -0: both
+    // give the sine +0 and the cosine 1.
+    const T ax = Abs(x);
     j = ToInt(ax * 1.27323954473516f);
     j = j + (j & 1);
     const T y = ToFloat(j);
@@ -222,6 +249,13 @@ ELV_INLINE T PowerOf(const T& re, const T& im, float norm) {
 template <typename T>
 ELV_INLINE auto InLog10Range(const T& x) {
   return (x >= 1.17549435e-38f) & (x <= 3.4028235e38f);
+}
+
+// The logarithm's range test where the power is known to be at least its floor (norm >= 0,
+// so that the sum of squares times norm is +0 or more, or NaN): only infinity and NaN fail.
+template <typename T>
+ELV_INLINE auto PowerBelowOverflow(const T& power) {
+  return power <= 3.4028235e38f;
 }
 
 // True when every lane of a comparison mask is set.
@@ -288,14 +322,14 @@ void PolarToRectOne(float logMag, float phase, float& re, float& im) {
 // one, with the single-value function. Testing once per array instead of once
 // per vector keeps the loops free of horizontal tests and branches.
 
-// PowerToDb of one lane set from index 0 on; returns the lanes that were in range.
+// PowerToDb of one lane set from index 0 on; returns the lanes that were in range if norm >= 0.
 template <std::size_t L, typename T = typename Lanes<L>::Vec, typename U = typename IntLanes<L>::Vec>
 ELV_INLINE auto PowerToDbSet(const float* re, const float* im, float norm, float* out) {
   const T r = LoadLanes<L>(re);
   const T i = LoadLanes<L>(im);
   const T power = PowerOf(r, i, norm);
   StoreLanes<L>(out, 10.0f * Approx<T, U>::Log10(power));
-  return InLog10Range(power);
+  return PowerBelowOverflow(power);
 }
 
 // PolarToRect of one lane set from index 0 on; returns the lanes that were in range.
@@ -333,7 +367,7 @@ ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, f
       const V r = LoadLanes<L>(re + k + b);
       const V i = LoadLanes<L>(im + k + b);
       const V power = PowerOf(r, i, norm);
-      inRange &= InLog10Range(power);
+      inRange &= PowerBelowOverflow(power);
       V fb, feb;
       A::Log10Reduce(power, fb, feb);
       StoreLanes<L>(f + b, fb);
@@ -343,7 +377,10 @@ ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, f
       StoreLanes<L>(y + b, A::Log10PolyStart(LoadLanes<L>(f + b)));
     }
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
-      StoreLanes<L>(y + b, A::Log10PolyEnd(LoadLanes<L>(f + b), LoadLanes<L>(y + b)));
+      StoreLanes<L>(y + b, A::Log10PolyMid(LoadLanes<L>(f + b), LoadLanes<L>(y + b)));
+    }
+    for (std::size_t b = 0; b < kSplitBlock; b += L) {
+      StoreLanes<L>(y + b, A::Log10PolyLast(LoadLanes<L>(f + b), LoadLanes<L>(y + b)));
     }
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
       const V r = A::Log10Join(LoadLanes<L>(f + b), LoadLanes<L>(y + b), LoadLanes<L>(fe + b));
@@ -364,7 +401,7 @@ ELV_SIMD_BODY void PowerToDbBody(const float* re, const float* im, float norm, f
     inRange = inRange & PowerToDbSet<L>(tailRe, tailIm, norm, tailOut);
     std::copy(tailOut, tailOut + (count - k), out + k);
   }
-  if (!AllLanes(inRange)) {
+  if (!AllLanes(inRange) || !(norm >= 0.0f)) {
     for (std::size_t j = 0; j < count; ++j) {
       const float power = PowerOf(re[j], im[j], norm);
       if (!InLog10Range(power)) {
@@ -387,27 +424,24 @@ ELV_SIMD_BODY void PolarToRectBody(const float* logMag, const float* phase, floa
   std::size_t k = 0;
   for (; k + kSplitBlock <= count; k += kSplitBlock) {
     alignas(64) float expR[kSplitBlock];
-    alignas(64) std::int32_t expN[kSplitBlock];
+    alignas(64) float expScale[kSplitBlock];
     alignas(64) float sinR[kSplitBlock];
     alignas(64) std::int32_t octant[kSplitBlock];
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
       const V a = LoadLanes<L>(logMag + k + b);
       const V p = LoadLanes<L>(phase + k + b);
       inRange &= InPolarRange<V, IV>(a, p);
-      V r;
-      IV n;
-      A::ExpReduce(a, r, n);
+      V r, scale;
+      A::ExpReduce(a, r, scale);
       StoreLanes<L>(expR + b, r);
-      std::memcpy(expN + b, &n, sizeof n);
+      StoreLanes<L>(expScale + b, scale);
       IV j;
       A::SinCosReduce(p, r, j);
       StoreLanes<L>(sinR + b, r);
       std::memcpy(octant + b, &j, sizeof j);
     }
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
-      IV n;
-      std::memcpy(&n, expN + b, sizeof n);
-      StoreLanes<L>(expR + b, A::ExpPoly(LoadLanes<L>(expR + b), n));
+      StoreLanes<L>(expR + b, A::ExpPoly(LoadLanes<L>(expR + b), LoadLanes<L>(expScale + b)));
     }
     for (std::size_t b = 0; b < kSplitBlock; b += L) {
       IV j;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -131,6 +133,127 @@ TEST(SmootherMath, ArrayFormsMatchTheSingleValueFormsBitForBit) {
         ASSERT_TRUE(same(outIm[k], r * s)) << "level " << static_cast<int>(level) << " case " << c << " bin " << k;
       }
     }
+  }
+  ForceSimdLevel(SupportedSimdLevel());
+}
+
+namespace {
+
+float FromPattern(std::uint32_t bits) {
+  float x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+// Values for the array forms: bit patterns spread over every float (both signs, subnormals,
+// infinities, NaNs), an even spread inside [-limit, limit], and the values next to the given
+// edges (one and two steps either side, and both signs).
+std::vector<float> SweepValues(float limit, const std::vector<float>& edges) {
+  std::vector<float> values;
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 40009) {
+    values.push_back(FromPattern(static_cast<std::uint32_t>(bits)));
+  }
+  const int spread = 60000;
+  for (int k = 0; k <= spread; ++k) {
+    values.push_back(limit * (2.0f * static_cast<float>(k) / spread - 1.0f));
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const float edge : edges) {
+    for (const float e : {edge, -edge}) {
+      float below = e, above = e;
+      values.push_back(e);
+      for (int step = 0; step < 2; ++step) {
+        below = std::nextafter(below, -inf);
+        above = std::nextafter(above, inf);
+        values.push_back(below);
+        values.push_back(above);
+      }
+    }
+  }
+  for (const std::uint32_t bits : {0x00000000u, 0x80000000u, 0x00000001u, 0x807fffffu, 0x00800000u, 0x7f7fffffu,
+                                   0x7f800000u, 0xff800000u, 0x7fc00000u, 0xffc00000u, 0x7f800001u}) {
+    values.push_back(FromPattern(bits));
+  }
+  return values;
+}
+
+// FNV-1a over the bits of the outputs, every NaN counted as one value.
+void HashInto(std::uint64_t& hash, const std::vector<float>& values) {
+  for (const float v : values) {
+    std::uint32_t bits;
+    const float canonical = std::isnan(v) ? std::numeric_limits<float>::quiet_NaN() : v;
+    std::memcpy(&bits, &canonical, sizeof bits);
+    for (int byte = 0; byte < 4; ++byte) {
+      hash = (hash ^ ((bits >> (8 * byte)) & 0xffu)) * 0x100000001b3ull;
+    }
+  }
+}
+
+// The array forms over `values`, in calls of one long spectrum each and a shorter last call.
+template <typename Run>
+void InSpectrumCalls(std::size_t total, Run run) {
+  for (std::size_t start = 0; start < total; start += 1025) {
+    run(start, std::min<std::size_t>(1025, total - start));
+  }
+}
+
+}  // namespace
+
+// The array forms' output bits over a wide sweep of inputs, recorded from the plain
+// implementation: a faster way to the same results must give every one of these bits again,
+// on every instruction set, inside and outside the polynomials' ranges.
+TEST(SmootherMath, ArrayFormsKeepTheRecordedBits) {
+  const float pi4 = 0.785398163f;
+  std::vector<float> phaseEdges = {8192.0f, 0.0f, 1e-30f};
+  for (int octant = 1; octant <= 64; ++octant) {
+    phaseEdges.push_back(pi4 * static_cast<float>(octant));
+  }
+  for (const float big : {1000.0f, 5000.0f, 8000.0f}) {
+    phaseEdges.push_back(pi4 * std::round(big / pi4));
+  }
+  std::vector<float> logEdges = {80.0f, 0.0f, 1e-30f, 0.34657359f};
+  for (int n = -116; n <= 116; ++n) {
+    logEdges.push_back((static_cast<float>(n) - 0.5f) * 0.693147181f);
+  }
+  const std::vector<float> logMag = SweepValues(80.0f, logEdges);
+  const std::vector<float> phase = SweepValues(8192.0f, phaseEdges);
+  const std::vector<float> powerRoot = SweepValues(1.0f, {0.840896415f, 1.0f, 1e-10f, 1e19f, 1.8e19f});
+  const std::size_t n = std::max(logMag.size(), phase.size());
+  std::vector<float> a(n), p(n), re(n), im(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    a[k] = logMag[k % logMag.size()];
+    p[k] = phase[(7 * k + 3) % phase.size()];
+    re[k] = powerRoot[k % powerRoot.size()];
+    im[k] = phase[(5 * k + 1) % phase.size()] * 1e-3f;
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> norms = {1.0f / 768.0f, 1.0f, 0.0f, -0.0f, -1.0f, 1e-30f, 3e38f, inf,
+                                    std::numeric_limits<float>::quiet_NaN()};
+  const std::vector<float> zeros(n, 0.0f);
+  for (const SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
+    if (ForceSimdLevel(level) != level) continue;
+    std::uint64_t polarHash = 0xcbf29ce484222325ull;
+    std::vector<float> outRe(n), outIm(n);
+    InSpectrumCalls(n, [&](std::size_t start, std::size_t count) {
+      PolarToRect(a.data() + start, p.data() + start, outRe.data() + start, outIm.data() + start, count);
+    });
+    HashInto(polarHash, outRe);
+    HashInto(polarHash, outIm);
+    EXPECT_EQ(polarHash, 11110446032126505937ull) << "level " << static_cast<int>(level);
+    std::uint64_t dbHash = 0xcbf29ce484222325ull;
+    std::vector<float> db(n);
+    for (const float norm : norms) {
+      InSpectrumCalls(n, [&](std::size_t start, std::size_t count) {
+        PowerToDb(re.data() + start, im.data() + start, norm, db.data() + start, count);
+      });
+      HashInto(dbHash, db);
+      // The power as the square of one part alone, so that it sweeps the logarithm's inputs evenly.
+      InSpectrumCalls(n, [&](std::size_t start, std::size_t count) {
+        PowerToDb(re.data() + start, zeros.data() + start, norm, db.data() + start, count);
+      });
+      HashInto(dbHash, db);
+    }
+    EXPECT_EQ(dbHash, 11872502281221801532ull) << "level " << static_cast<int>(level);
   }
   ForceSimdLevel(SupportedSimdLevel());
 }
