@@ -153,23 +153,26 @@ private:
   RealFft2048 mFftAnalysis;
   RealFft2048 mFftDesign;
   RealFft512 mFft512;
-  std::array<float, kSmootherLongSize> mWindow2048{};
-  std::array<float, kSmootherShortSize> mWindow512{};
+  // The arrays that a hop or a chunk sweeps with vector loads start on cache lines: unaligned
+  // starts cost a few percent of the whole chain through split loads, and moved with every
+  // change of the members before them.
+  alignas(64) std::array<float, kSmootherLongSize> mWindow2048{};
+  alignas(64) std::array<float, kSmootherShortSize> mWindow512{};
   float mWindowNorm2048 = 1.0f;
   float mWindowNorm512 = 1.0f;
 
   // Per-bin tables of the long grid.
-  LongArray mBinLog2Freq{};
-  LongArray mCurve{};
-  LongArray mAttackScale{};
-  LongArray mReleaseScale{};
-  LongArray mBlend{};
+  alignas(64) LongArray mBinLog2Freq{};
+  alignas(64) LongArray mCurve{};
+  alignas(64) LongArray mAttackScale{};
+  alignas(64) LongArray mReleaseScale{};
+  alignas(64) LongArray mBlend{};
   std::array<std::int32_t, kSmootherLongBins> mSmoothHalfWidth{};
   SmoothingRuns mSmoothRuns;
-  LongArray mThresholdMap{};
-  LongArray mDepthMap{};
-  LongArray mAttackCoef{};
-  LongArray mReleaseCoef{};
+  alignas(64) LongArray mThresholdMap{};
+  alignas(64) LongArray mDepthMap{};
+  alignas(64) LongArray mAttackCoef{};
+  alignas(64) LongArray mReleaseCoef{};
   NeighbourRanges<kSmootherLongBins> mLongRanges;
   NeighbourRanges<kSmootherShortBins> mShortRanges;
   NeighbourTable<kSmootherLongBins> mLongTable;
@@ -185,52 +188,52 @@ private:
   static constexpr std::size_t kChunkFrames = 512;
   static constexpr std::size_t kHistoryCapacity = kHistoryKeep + 4 * kChunkFrames;
   static constexpr std::size_t kHistoryPad = 64;  // vector loads may read past the last sample
-  std::array<float, kSmootherLongSize> mMonoRing{};
+  alignas(64) std::array<float, kSmootherLongSize> mMonoRing{};
   std::size_t mMonoPos = 0;
-  std::array<std::array<float, kHistoryCapacity + kHistoryPad>, kSmootherMaxChannels>
+  alignas(64) std::array<std::array<float, kHistoryCapacity + kHistoryPad>, kSmootherMaxChannels>
       mChannelHistory{};
   std::size_t mHistoryPos = kHistoryKeep;  // where the next sample goes
 
   // Analysis and detection.
-  std::array<float, kSmootherLongSize> mLongInput{};
-  std::array<float, kSmootherShortSize> mShortInput{};
-  LongArray mLongRe{};
-  LongArray mLongIm{};
-  ShortArray mShortRe{};
-  ShortArray mShortIm{};
-  LongArray mLevelDb2048{};
-  ShortArray mLevelDb512{};
-  std::array<float, kSmootherLongBins + 1> mLongPrefix{};
-  std::array<float, kSmootherShortBins + 1> mShortPrefix{};
-  ShortArray mShortProminence{};
-  LongArray mPeakScratch{};        // peak-filtered levels before their prefix sums
-  ShortArray mShortPeakScratch{};  // the same on the short grid
-  LongArray mProminence{};
-  LongArray mAttenuation{};
+  alignas(64) std::array<float, kSmootherLongSize> mLongInput{};
+  alignas(64) std::array<float, kSmootherShortSize> mShortInput{};
+  alignas(64) LongArray mLongRe{};
+  alignas(64) LongArray mLongIm{};
+  alignas(64) ShortArray mShortRe{};
+  alignas(64) ShortArray mShortIm{};
+  alignas(64) LongArray mLevelDb2048{};
+  alignas(64) ShortArray mLevelDb512{};
+  alignas(64) std::array<float, kSmootherLongBins + 1> mLongPrefix{};
+  alignas(64) std::array<float, kSmootherShortBins + 1> mShortPrefix{};
+  alignas(64) ShortArray mShortProminence{};
+  alignas(64) LongArray mPeakScratch{};        // peak-filtered levels before their prefix sums
+  alignas(64) ShortArray mShortPeakScratch{};  // the same on the short grid
+  alignas(64) LongArray mProminence{};
+  alignas(64) LongArray mAttenuation{};
   float mLevel = 0.0f;
   std::uint64_t mFrameCounter = 0;
 
   // Kernel design.
-  LongArray mSmoothedAttenuation{};
-  LongArray mLogMagnitude{};
-  LongArray mMinPhaseLogMag{};
-  LongArray mMinPhasePhase{};
-  LongArray mSpectrumRe{};
-  LongArray mSpectrumIm{};
-  std::array<float, kSmootherLongSize> mImpulse{};
+  alignas(64) LongArray mSmoothedAttenuation{};
+  alignas(64) LongArray mLogMagnitude{};
+  alignas(64) LongArray mMinPhaseLogMag{};
+  alignas(64) LongArray mMinPhasePhase{};
+  alignas(64) LongArray mSpectrumRe{};
+  alignas(64) LongArray mSpectrumIm{};
+  alignas(64) std::array<float, kSmootherLongSize> mImpulse{};
 
   // Filtering.
-  std::array<float, kKernelTaperLength> mTaper{};
-  std::array<float, kKernelTaps> mKernel{};
-  std::array<float, kKernelTaps> mPrevKernel{};
+  alignas(64) std::array<float, kKernelTaperLength> mTaper{};
+  alignas(64) std::array<float, kKernelTaps> mKernel{};
+  alignas(64) std::array<float, kKernelTaps> mPrevKernel{};
   bool mKernelIsIdentity = true;
   bool mPrevKernelIsIdentity = true;
   unsigned mHopCounter = 0;  // 0 ... 127
   HopStage mHopStage = kHopIdle;
   unsigned mCrossfadePos = kSmootherHop;  // 128 = no crossfade
   bool mQuiet = true;
-  std::array<float, kChunkFrames> mCurrentOut{};
-  std::array<float, kChunkFrames> mPreviousOut{};
+  alignas(64) std::array<float, kChunkFrames> mCurrentOut{};
+  alignas(64) std::array<float, kChunkFrames> mPreviousOut{};
 };
 
 }  // namespace elvarossine::dsp
