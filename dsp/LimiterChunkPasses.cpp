@@ -47,7 +47,9 @@ struct DoubleLanes {
 };
 
 ELV_SIMD_BODY void ToFiniteFloatsSimdBody(const double* in, int count, float* out) {
-  constexpr int L = kChunkLanes<kLevel>;
+  // Half a float vector's lanes per step: a whole vector of doubles would be wider than a
+  // register, and the compiler would take it apart lane by lane.
+  constexpr int L = kChunkLanes<kLevel> / 2;
   using D = typename DoubleLanes<L>::Vec;
   using F = typename Lanes<L>::Vec;
   int j = 0;
@@ -62,7 +64,8 @@ ELV_SIMD_BODY void ToFiniteFloatsSimdBody(const double* in, int count, float* ou
     std::memcpy(&magnitude, &bits, sizeof bits);
     // NaN compares false and enters as 0, as beyond the range does.
     const D kept = magnitude <= static_cast<double>(FLT_MAX) ? x : D{};
-    StoreLanes<L>(out + j, __builtin_convertvector(kept, F));
+    const F narrow = __builtin_convertvector(kept, F);
+    std::memcpy(out + j, &narrow, sizeof narrow);
   }
   for (; j < count; ++j)
     out[j] = ToFiniteFloat(in[j]);
@@ -70,10 +73,17 @@ ELV_SIMD_BODY void ToFiniteFloatsSimdBody(const double* in, int count, float* ou
 
 ELV_SIMD_FUNCTION(void, ToFiniteFloatsSimd, (const double* in, int count, float* out), (in, count, out))
 
+// In two halves, each as wide as a register of doubles.
 template <std::size_t L>
 inline __attribute__((always_inline)) void StoreAsDoubles(double* p, typename Lanes<L>::Vec v) {
-  const auto wide = __builtin_convertvector(v, typename DoubleLanes<L>::Vec);
-  std::memcpy(p, &wide, sizeof wide);
+  using Half = typename Lanes<L / 2>::Vec;
+  Half low, high;
+  std::memcpy(&low, &v, sizeof low);
+  std::memcpy(&high, reinterpret_cast<const char*>(&v) + sizeof low, sizeof high);
+  const auto wideLow = __builtin_convertvector(low, typename DoubleLanes<L / 2>::Vec);
+  const auto wideHigh = __builtin_convertvector(high, typename DoubleLanes<L / 2>::Vec);
+  std::memcpy(p, &wideLow, sizeof wideLow);
+  std::memcpy(p + L / 2, &wideHigh, sizeof wideHigh);
 }
 
 // One frame as the frame-by-frame path computes it.
