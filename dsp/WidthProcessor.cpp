@@ -404,7 +404,9 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
         if (uniform)
           output(start, ready, b, true, [&](int) noexcept { return uniformGains; });
         else
-          output(start, ready, b, true, [&](int j) noexcept { return GainTargets{sideGains[j], decorrelationGains[j]}; });
+          output(start, ready, b, true, [&](int j) noexcept {
+            return GainTargets{sideGains[j], decorrelationGains[j]};
+          });
         ready = b;
       }
       if (uniform)
