@@ -16,19 +16,32 @@ namespace {
 template <SimdLevel kLevel>
 constexpr int kChunkLanes = kLevel >= SimdLevel::kAvx ? 8 : 4;
 
-// A sparse table in place: after the pass with span s, line[t] is the largest of the 2 s
+// A sparse table in place: after the passes up to span s, line[t] is the largest of the 2 s
 // levels from t on. The largest of levels that are never negative nor NaN is the same
-// whichever way they are paired, so any pairing gives the window maximum's bits.
+// whichever way they are paired, so any pairing gives the window maximum's bits. Two spans
+// go in one pass where the window allows (four entries a quarter of the width apart): each
+// pass reads back what the one before has just stored, in pieces that straddle its stores,
+// and has to wait for them to reach the cache.
 ELV_SIMD_BODY void SlidingMaximaSimdBody(float* line, int count, int window, float* out) {
   constexpr int L = kChunkLanes<kLevel>;
+  using V = typename Lanes<L>::Vec;
   int valid = count + window - 1;
   int span = 1;
-  for (; 2 * span <= window; span *= 2) {
-    // The first valid - span entries now take their pairs; reading ahead of a lane's own
-    // entries happens before they are written.
+  // The first valid - 3 span (or - span) entries now take their neighbours; reading ahead of
+  // a lane's own entries happens before they are written.
+  for (; 4 * span <= window; span *= 4) {
+    valid -= 3 * span;
+    for (int t = 0; t < valid; t += L) {
+      const V near = detail::MaxLanes(LoadLanes<L>(line + t), LoadLanes<L>(line + t + span));
+      const V far = detail::MaxLanes(LoadLanes<L>(line + t + 2 * span), LoadLanes<L>(line + t + 3 * span));
+      StoreLanes<L>(line + t, detail::MaxLanes(near, far));
+    }
+  }
+  if (2 * span <= window) {
     valid -= span;
     for (int t = 0; t < valid; t += L)
       StoreLanes<L>(line + t, detail::MaxLanes(LoadLanes<L>(line + t), LoadLanes<L>(line + t + span)));
+    span *= 2;
   }
   const int rest = window - span;
   int j = 0;
