@@ -59,26 +59,37 @@ struct DoubleLanes {
   typedef double Vec __attribute__((vector_size(L * sizeof(double))));
 };
 
-ELV_SIMD_BODY void ToFiniteFloatsSimdBody(const double* in, int count, float* out) {
-  // Half a float vector's lanes per step: a whole vector of doubles would be wider than a
-  // register, and the compiler would take it apart lane by lane.
-  constexpr int L = kChunkLanes<kLevel> / 2;
+// Each half of a vector of doubles as wide as a register, lane by lane ToFiniteFloat.
+template <std::size_t L>
+inline __attribute__((always_inline)) typename Lanes<L>::Vec FiniteHalf(const double* in) {
   using D = typename DoubleLanes<L>::Vec;
-  using F = typename Lanes<L>::Vec;
+  D x;
+  std::memcpy(&x, in, sizeof x);
+  D magnitude = x;
+  using Bits = decltype(x < x);
+  Bits bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  bits &= 0x7fffffffffffffffLL;
+  std::memcpy(&magnitude, &bits, sizeof bits);
+  // NaN compares false and enters as 0, as beyond the range does.
+  const D kept = magnitude <= static_cast<double>(FLT_MAX) ? x : D{};
+  return __builtin_convertvector(kept, typename Lanes<L>::Vec);
+}
+
+ELV_SIMD_BODY void ToFiniteFloatsSimdBody(const double* in, int count, float* out) {
+  // The doubles in halves (a whole vector of them would be wider than a register, and the
+  // compiler would take it apart lane by lane), the floats stored as one vector: the true-peak
+  // estimate reads them back at once, and a read that straddles two narrower stores would
+  // wait for them to reach the cache.
+  constexpr int L = kChunkLanes<kLevel>;
   int j = 0;
   for (; j + L <= count; j += L) {
-    D x;
-    std::memcpy(&x, in + j, sizeof x);
-    D magnitude = x;
-    using Bits = decltype(x < x);
-    Bits bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    bits &= 0x7fffffffffffffffLL;
-    std::memcpy(&magnitude, &bits, sizeof bits);
-    // NaN compares false and enters as 0, as beyond the range does.
-    const D kept = magnitude <= static_cast<double>(FLT_MAX) ? x : D{};
-    const F narrow = __builtin_convertvector(kept, F);
-    std::memcpy(out + j, &narrow, sizeof narrow);
+    const auto low = FiniteHalf<L / 2>(in + j);
+    const auto high = FiniteHalf<L / 2>(in + j + L / 2);
+    if constexpr (L == 8)
+      StoreLanes<L>(out + j, __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7));
+    else
+      StoreLanes<L>(out + j, __builtin_shufflevector(low, high, 0, 1, 2, 3));
   }
   for (; j < count; ++j)
     out[j] = ToFiniteFloat(in[j]);
