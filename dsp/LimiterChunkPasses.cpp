@@ -16,7 +16,7 @@ namespace {
 template <SimdLevel kLevel>
 constexpr int kChunkLanes = kLevel >= SimdLevel::kAvx ? 8 : 4;
 
-// A sparse table in place: after the passes up to span s, line[t] is the largest of the 2 s
+// A sparse table in place: after the passes so far, line[t] is the largest of the `span`
 // levels from t on. The largest of levels that are never negative nor NaN is the same
 // whichever way they are paired, so any pairing gives the window maximum's bits. Two spans
 // go in one pass where the window allows (four entries a quarter of the width apart): each
@@ -59,7 +59,7 @@ struct DoubleLanes {
   typedef double Vec __attribute__((vector_size(L * sizeof(double))));
 };
 
-// Each half of a vector of doubles as wide as a register, lane by lane ToFiniteFloat.
+// L doubles (as many as fill a register), each made a float as ToFiniteFloat makes it.
 template <std::size_t L>
 inline __attribute__((always_inline)) typename Lanes<L>::Vec FiniteHalf(const double* in) {
   using D = typename DoubleLanes<L>::Vec;
