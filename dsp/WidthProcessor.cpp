@@ -394,8 +394,8 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
       }
       // With the decorrelator, each all-pass batch goes before the output of the batch before
       // it: the high-pass in the output is one long serial chain, and the all-pass work, which
-      // does not wait on it, runs in its shadow. (The output calls stay written out: a lambda
-      // around them leaves the filter state in memory, about a third slower.)
+      // does not wait on it, runs in its shadow. (The output calls stay written out: with a lambda
+      // around them the whole stage measured about a third slower.)
       int ready = runStart;
       for (int b = runStart; decorrelating && b < runEnd; b += batch)
       {
