@@ -125,6 +125,8 @@ private:
   // Whether the detectors are at rest and the chunk gives them nothing: then every step of
   // theirs gives 0 dB.
   bool DetectorsStayQuiet(int count) const noexcept;
+  // The chunk's gains from its reductions; the first warmUp frames pass at unity.
+  void ChunkGains(int count, int warmUp) noexcept;
   // One frame; `estimate` is its input true peak when estimated ahead, else null; with an
   // outputLineFrame of 0 or more the output samples go to that place of the output line for
   // the meter's estimate after the chunk.

@@ -16,19 +16,32 @@ namespace {
 template <SimdLevel kLevel>
 constexpr int kChunkLanes = kLevel >= SimdLevel::kAvx ? 8 : 4;
 
-// A sparse table in place: after the pass with span s, line[t] is the largest of the 2 s
+// A sparse table in place: after the passes so far, line[t] is the largest of the `span`
 // levels from t on. The largest of levels that are never negative nor NaN is the same
-// whichever way they are paired, so any pairing gives the window maximum's bits.
+// whichever way they are paired, so any pairing gives the window maximum's bits. Two spans
+// go in one pass where the window allows (four entries a quarter of the width apart): each
+// pass reads back what the one before has just stored, in pieces that straddle its stores,
+// and has to wait for them to reach the cache.
 ELV_SIMD_BODY void SlidingMaximaSimdBody(float* line, int count, int window, float* out) {
   constexpr int L = kChunkLanes<kLevel>;
+  using V = typename Lanes<L>::Vec;
   int valid = count + window - 1;
   int span = 1;
-  for (; 2 * span <= window; span *= 2) {
-    // The first valid - span entries now take their pairs; reading ahead of a lane's own
-    // entries happens before they are written.
+  // The first valid - 3 span (or - span) entries now take their neighbours; reading ahead of
+  // a lane's own entries happens before they are written.
+  for (; 4 * span <= window; span *= 4) {
+    valid -= 3 * span;
+    for (int t = 0; t < valid; t += L) {
+      const V near = detail::MaxLanes(LoadLanes<L>(line + t), LoadLanes<L>(line + t + span));
+      const V far = detail::MaxLanes(LoadLanes<L>(line + t + 2 * span), LoadLanes<L>(line + t + 3 * span));
+      StoreLanes<L>(line + t, detail::MaxLanes(near, far));
+    }
+  }
+  if (2 * span <= window) {
     valid -= span;
     for (int t = 0; t < valid; t += L)
       StoreLanes<L>(line + t, detail::MaxLanes(LoadLanes<L>(line + t), LoadLanes<L>(line + t + span)));
+    span *= 2;
   }
   const int rest = window - span;
   int j = 0;
@@ -46,23 +59,37 @@ struct DoubleLanes {
   typedef double Vec __attribute__((vector_size(L * sizeof(double))));
 };
 
-ELV_SIMD_BODY void ToFiniteFloatsSimdBody(const double* in, int count, float* out) {
-  constexpr int L = kChunkLanes<kLevel>;
+// L doubles (as many as fill a register), each made a float as ToFiniteFloat makes it.
+template <std::size_t L>
+inline __attribute__((always_inline)) typename Lanes<L>::Vec FiniteHalf(const double* in) {
   using D = typename DoubleLanes<L>::Vec;
-  using F = typename Lanes<L>::Vec;
+  D x;
+  std::memcpy(&x, in, sizeof x);
+  D magnitude = x;
+  using Bits = decltype(x < x);
+  Bits bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  bits &= 0x7fffffffffffffffLL;
+  std::memcpy(&magnitude, &bits, sizeof bits);
+  // NaN compares false and enters as 0, as beyond the range does.
+  const D kept = magnitude <= static_cast<double>(FLT_MAX) ? x : D{};
+  return __builtin_convertvector(kept, typename Lanes<L>::Vec);
+}
+
+ELV_SIMD_BODY void ToFiniteFloatsSimdBody(const double* in, int count, float* out) {
+  // The doubles in halves (a whole vector of them would be wider than a register, and the
+  // compiler would take it apart lane by lane), the floats stored as one vector: the true-peak
+  // estimate reads them back at once, and a read that straddles two narrower stores would
+  // wait for them to reach the cache.
+  constexpr int L = kChunkLanes<kLevel>;
   int j = 0;
   for (; j + L <= count; j += L) {
-    D x;
-    std::memcpy(&x, in + j, sizeof x);
-    D magnitude = x;
-    using Bits = decltype(x < x);
-    Bits bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    bits &= 0x7fffffffffffffffLL;
-    std::memcpy(&magnitude, &bits, sizeof bits);
-    // NaN compares false and enters as 0, as beyond the range does.
-    const D kept = magnitude <= static_cast<double>(FLT_MAX) ? x : D{};
-    StoreLanes<L>(out + j, __builtin_convertvector(kept, F));
+    const auto low = FiniteHalf<L / 2>(in + j);
+    const auto high = FiniteHalf<L / 2>(in + j + L / 2);
+    if constexpr (L == 8)
+      StoreLanes<L>(out + j, __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7));
+    else
+      StoreLanes<L>(out + j, __builtin_shufflevector(low, high, 0, 1, 2, 3));
   }
   for (; j < count; ++j)
     out[j] = ToFiniteFloat(in[j]);
@@ -70,10 +97,17 @@ ELV_SIMD_BODY void ToFiniteFloatsSimdBody(const double* in, int count, float* ou
 
 ELV_SIMD_FUNCTION(void, ToFiniteFloatsSimd, (const double* in, int count, float* out), (in, count, out))
 
+// In two halves, each as wide as a register of doubles.
 template <std::size_t L>
 inline __attribute__((always_inline)) void StoreAsDoubles(double* p, typename Lanes<L>::Vec v) {
-  const auto wide = __builtin_convertvector(v, typename DoubleLanes<L>::Vec);
-  std::memcpy(p, &wide, sizeof wide);
+  using Half = typename Lanes<L / 2>::Vec;
+  Half low, high;
+  std::memcpy(&low, &v, sizeof low);
+  std::memcpy(&high, reinterpret_cast<const char*>(&v) + sizeof low, sizeof high);
+  const auto wideLow = __builtin_convertvector(low, typename DoubleLanes<L / 2>::Vec);
+  const auto wideHigh = __builtin_convertvector(high, typename DoubleLanes<L / 2>::Vec);
+  std::memcpy(p, &wideLow, sizeof wideLow);
+  std::memcpy(p + L / 2, &wideHigh, sizeof wideHigh);
 }
 
 // One frame as the frame-by-frame path computes it.

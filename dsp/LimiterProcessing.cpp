@@ -2,10 +2,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 #include "dsp/Limiter.h"
 #include "dsp/LimiterChunkPasses.h"
-#include "dsp/SmootherSimd.h"
 #include "dsp/TruePeakBlockEstimate.h"
 
 namespace elvarossine::dsp {
@@ -44,6 +44,13 @@ inline void WriteRing(float* ring, std::uint32_t first, const float* values, int
   const int head = std::min(count, static_cast<int>(kLimiterRingSize - start));
   std::memcpy(ring + start, values, sizeof(float) * static_cast<std::size_t>(head));
   std::memcpy(ring, values + head, sizeof(float) * static_cast<std::size_t>(count - head));
+}
+
+inline void ZeroRing(float* ring, std::uint32_t first, int count) noexcept {
+  const std::uint32_t start = first & kLimiterRingMask;
+  const int head = std::min(count, static_cast<int>(kLimiterRingSize - start));
+  std::fill(ring + start, ring + start + head, 0.0f);
+  std::fill(ring, ring + (count - head), 0.0f);
 }
 
 inline void ReadRing(const float* ring, std::uint32_t first, float* values, int count) noexcept {
@@ -92,25 +99,24 @@ inline float Limiter::Excess(float peak) const noexcept {
 
 void Limiter::ExcessLevels(const float* peaks, int count, float* levels) const noexcept {
   // Most programme material stays under the ceiling most of the time: groups of peaks that
-  // all do are 0 dB of excess without a logarithm. The test is Excess's own, lane by lane.
-  constexpr int L = 8;
-  using V = Lanes<L>::Vec;
-  const V makeup = V{} + mMakeupGain;
-  const V largest = V{} + FLT_MAX;
-  const V reference = V{} + mCeilingReference;
+  // all do are 0 dB of excess without a logarithm. The test is Excess's own, lane by lane:
+  // min(largest, product) is the product unless the largest float is below it, as std::min
+  // takes it.
+  const __m128 makeup = _mm_set1_ps(mMakeupGain);
+  const __m128 largest = _mm_set1_ps(FLT_MAX);
+  const __m128 reference = _mm_set1_ps(mCeilingReference);
   int j = 0;
-  for (; j + L <= count; j += L) {
-    const V product = LoadLanes<L>(peaks + j) * makeup;
-    const V level = largest < product ? largest : product;
-    const auto over = level > reference;
-    bool any = false;
-    for (int l = 0; l < L; ++l)
-      any |= over[l] != 0;
-    if (any)
-      for (int l = 0; l < L; ++l)
+  for (; j + 8 <= count; j += 8) {
+    const __m128 low = _mm_min_ps(largest, _mm_mul_ps(_mm_loadu_ps(peaks + j), makeup));
+    const __m128 high = _mm_min_ps(largest, _mm_mul_ps(_mm_loadu_ps(peaks + j + 4), makeup));
+    const __m128 over = _mm_or_ps(_mm_cmpgt_ps(low, reference), _mm_cmpgt_ps(high, reference));
+    if (_mm_movemask_ps(over) != 0) {
+      for (int l = 0; l < 8; ++l)
         levels[j + l] = Excess(peaks[j + l]);
-    else
-      StoreLanes<L>(levels + j, V{});
+    } else {
+      _mm_storeu_ps(levels + j, _mm_setzero_ps());
+      _mm_storeu_ps(levels + j + 4, _mm_setzero_ps());
+    }
   }
   for (; j < count; ++j)
     levels[j] = Excess(peaks[j]);
@@ -236,10 +242,19 @@ bool Limiter::DetectorsStayQuiet(int count) const noexcept {
   if (mHeldMax.level != 0.0f || mAverage.nonZero != 0 || mAverage.sum != 0.0 || mSustain.level != 0.0f ||
       mSustain.stage2 != 0.0f)
     return false;
-  float sum = 0.0f;
-  for (int j = 0; j < count; ++j)
-    sum += mChunkLevels[j] + mChunkWindowMax[j];
-  return sum == 0.0f;
+  // The sum of the pairs (level + window maximum) in frame order is 0 exactly when every pair
+  // is: once positive (or NaN) it never returns to 0. So the pairs are tested side by side.
+  const __m128 zero = _mm_setzero_ps();
+  __m128 nonZero = zero;
+  int j = 0;
+  for (; j + 4 <= count; j += 4)
+    nonZero = _mm_or_ps(nonZero, _mm_cmpneq_ps(_mm_add_ps(_mm_loadu_ps(mChunkLevels + j),
+                                                          _mm_loadu_ps(mChunkWindowMax + j)),
+                                               zero));
+  bool quiet = _mm_movemask_ps(nonZero) == 0;
+  for (; j < count; ++j)
+    quiet &= mChunkLevels[j] + mChunkWindowMax[j] == 0.0f;
+  return quiet;
 }
 
 void Limiter::RunDetectors(int count, int warmUp) noexcept {
@@ -261,6 +276,25 @@ void Limiter::RunDetectors(int count, int warmUp) noexcept {
   mHeldMax = heldMax;
   mSustain = sustain;
   mMaxGainReductionDb = maxReductionDb;
+}
+
+void Limiter::ChunkGains(int count, int warmUp) noexcept {
+  std::fill(mChunkGains, mChunkGains + warmUp, 1.0f);
+  // Where no frame of a group reduces, each gain is 1 x the make-up, the same product in
+  // every lane.
+  const __m128 unreduced = _mm_mul_ps(_mm_set1_ps(1.0f), _mm_set1_ps(mMakeupGain));
+  const __m128 zero = _mm_setzero_ps();
+  int j = warmUp;
+  for (; j + 4 <= count; j += 4) {
+    if (_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(mChunkReductions + j), zero)) == 0) {
+      _mm_storeu_ps(mChunkGains + j, unreduced);
+    } else {
+      for (int l = j; l < j + 4; ++l)
+        mChunkGains[l] = GainFromReductionDb(mChunkReductions[l]) * mMakeupGain;
+    }
+  }
+  for (; j < count; ++j)
+    mChunkGains[j] = GainFromReductionDb(mChunkReductions[j]) * mMakeupGain;
 }
 
 template <int kChannels>
@@ -297,8 +331,7 @@ void Limiter::ProcessTruePeakChunk(double* const* outputs, int start, int count,
     // counters and the average's ring of zeros.
     mHeldMax.hold = mHeldMaxHoldSamples;
     mSustain.hold = mSustainHoldSamples;
-    const float zeros[kEstimateChunk]{};
-    WriteRing(mAverage.levels.ring, mAverage.levels.pos, zeros, count);
+    ZeroRing(mAverage.levels.ring, mAverage.levels.pos, count);
     mAverage.levels.pos += static_cast<std::uint32_t>(count);
     std::fill(mChunkReductions, mChunkReductions + count, 0.0f);
     if (count > warmUp)
@@ -307,8 +340,7 @@ void Limiter::ProcessTruePeakChunk(double* const* outputs, int start, int count,
     RunDetectors(count, warmUp);
   }
 
-  for (int j = 0; j < count; ++j)
-    mChunkGains[j] = j < warmUp ? 1.0f : GainFromReductionDb(mChunkReductions[j]) * mMakeupGain;
+  ChunkGains(count, warmUp);
 
   // Output, channel by channel; the output line continues the output history.
   const std::uint32_t outFirst = (firstPos - static_cast<std::uint32_t>(mActiveLatency)) & kRingMask;

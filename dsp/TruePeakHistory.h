@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -27,9 +28,13 @@ struct PeakHistory
   void PushedTo(const float* latest, int pushes) noexcept
   {
     mPos = (mPos + pushes) % kLength;
-    for (int k = 0; k < kLength; ++k)
-      mSamples[(mPos + 1 + k) & (kLength - 1)] = latest[k];
-    std::memcpy(mSamples + kLength, mSamples, sizeof(float) * kLength);
+    // Straight from `latest`: the window itself, then the copies of its two ends around it.
+    // (Copying the first half into the second would read back stores just made, in pieces
+    // that do not match them.)
+    const auto head = static_cast<std::size_t>(mPos + 1);
+    std::memcpy(mSamples + head, latest, sizeof(float) * kLength);
+    std::memcpy(mSamples, latest + kLength - head, sizeof(float) * head);
+    std::memcpy(mSamples + head + kLength, latest, sizeof(float) * (kLength - head));
   }
 
   const float* Window() const noexcept { return mSamples + mPos + 1; }

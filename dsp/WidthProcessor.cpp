@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <iterator>
 #include <limits>
 
@@ -276,7 +277,19 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
     mDecorrelatorRunning = false;
     advanceFrames(0, nFrames, [&](int first, int end, float side, float) noexcept {
       const double g = static_cast<double>(side - 1.0f);
-      for (int i = first; i < end; ++i)
+      // Two frames at a time; both inputs of a pair are read before its outputs are written.
+      const __m128d gains = _mm_set1_pd(g);
+      const __m128d half = _mm_set1_pd(0.5);
+      int i = first;
+      for (; i + 2 <= end; i += 2)
+      {
+        const __m128d l = _mm_loadu_pd(inL + i);
+        const __m128d r = _mm_loadu_pd(inR + i);
+        const __m128d v = _mm_mul_pd(gains, _mm_mul_pd(_mm_sub_pd(l, r), half));
+        _mm_storeu_pd(outL + i, _mm_add_pd(l, v));
+        _mm_storeu_pd(outR + i, _mm_sub_pd(r, v));
+      }
+      for (; i < end; ++i)
       {
         const double l = inL[i];
         const double r = inR[i];
@@ -370,28 +383,37 @@ void WidthProcessor::Process(const double* const* inputs, double* const* outputs
       {
         mDecorrelatorRunning = false;
       }
-      else
+      else if (!mDecorrelatorRunning)
       {
-        if (!mDecorrelatorRunning)
-        {
-          // The decorrelator always starts from silence, never from stale rings.
-          ClearState();
-          pos = 0;
-          z1 = 0.0;
-          z2 = 0.0;
-          mDecorrelatorRunning = true;
-        }
-        for (int b = runStart; b < runEnd; b += batch)
-        {
-          const int n = std::min(batch, runEnd - b);
-          RunAllPassChain(chain + b, n, pos);
-          pos = (pos + static_cast<std::uint64_t>(n)) & kAllPassMask;
-        }
+        // The decorrelator always starts from silence, never from stale rings.
+        ClearState();
+        pos = 0;
+        z1 = 0.0;
+        z2 = 0.0;
+        mDecorrelatorRunning = true;
+      }
+      // With the decorrelator, each all-pass batch goes before the output of the batch before
+      // it: the high-pass in the output is one long serial chain, and the all-pass work, which
+      // does not wait on it, runs in its shadow. (The output calls stay written out: with a lambda
+      // around them the whole stage measured about a third slower.)
+      int ready = runStart;
+      for (int b = runStart; decorrelating && b < runEnd; b += batch)
+      {
+        const int n = std::min(batch, runEnd - b);
+        RunAllPassChain(chain + b, n, pos);
+        pos = (pos + static_cast<std::uint64_t>(n)) & kAllPassMask;
+        if (uniform)
+          output(start, ready, b, true, [&](int) noexcept { return uniformGains; });
+        else
+          output(start, ready, b, true, [&](int j) noexcept {
+            return GainTargets{sideGains[j], decorrelationGains[j]};
+          });
+        ready = b;
       }
       if (uniform)
-        output(start, runStart, runEnd, decorrelating, [&](int) noexcept { return uniformGains; });
+        output(start, ready, runEnd, decorrelating, [&](int) noexcept { return uniformGains; });
       else
-        output(start, runStart, runEnd, decorrelating, [&](int j) noexcept {
+        output(start, ready, runEnd, decorrelating, [&](int j) noexcept {
           return GainTargets{sideGains[j], decorrelationGains[j]};
         });
       runStart = runEnd;
@@ -409,24 +431,19 @@ void WidthProcessor::LoadChainInput(const double* inL, const double* inR, float*
 {
   // The rings and the filter feed back on themselves: a sample that is not a finite float
   // would stay in them for good, so it enters as silence. (|x| <= the largest float is
-  // false for infinities and NaN alike.)
-  using Vec2d = double __attribute__((vector_size(2 * sizeof(double))));
-  using Vec2f = float __attribute__((vector_size(2 * sizeof(float))));
-  using Vec2i = std::int32_t __attribute__((vector_size(2 * sizeof(std::int32_t))));
-  constexpr float kLargest = std::numeric_limits<float>::max();
+  // false for infinities and NaN alike.) Four frames at a time, each converted alone.
+  const __m128d half = _mm_set1_pd(0.5);
+  const __m128 magnitudeBits = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
   int j = 0;
-  for (; j + 2 <= count; j += 2)
+  for (; j + 4 <= count; j += 4)
   {
-    Vec2d l, r;
-    std::memcpy(&l, inL + j, sizeof l);
-    std::memcpy(&r, inR + j, sizeof r);
-    const Vec2f m = __builtin_convertvector((l + r) * 0.5, Vec2f);
-    Vec2f magnitude;
-    for (int k = 0; k < 2; ++k)
-      magnitude[k] = std::fabs(m[k]);
-    const Vec2i finite = magnitude <= kLargest;
-    const Vec2f out = finite ? m : Vec2f{};
-    std::memcpy(x + j, &out, sizeof out);
+    const __m128 low = _mm_cvtpd_ps(_mm_mul_pd(_mm_add_pd(_mm_loadu_pd(inL + j), _mm_loadu_pd(inR + j)), half));
+    const __m128 high =
+        _mm_cvtpd_ps(_mm_mul_pd(_mm_add_pd(_mm_loadu_pd(inL + j + 2), _mm_loadu_pd(inR + j + 2)), half));
+    const __m128 m = _mm_movelh_ps(low, high);
+    const __m128 finite = _mm_cmple_ps(_mm_and_ps(m, magnitudeBits), largest);
+    _mm_storeu_ps(x + j, _mm_and_ps(m, finite));
   }
   for (; j < count; ++j)
   {
@@ -439,41 +456,53 @@ void WidthProcessor::RunAllPassChain(float* x, int count, std::uint64_t pos) noe
 {
   using Vec = float __attribute__((vector_size(kAllPassLanes * sizeof(float))));
   constexpr int kLanes = kAllPassLanes;
-  for (int k = 0; k < kAllPassStages; ++k)
+  // No frame of the batch reads what the batch writes (a stage reads its ring one delay back),
+  // so each frame may go through all the stages at once, its sample staying in a register
+  // from one stage to the next. In spans where no stage's read or write position wraps
+  // around its ring, four frames at a time.
+  for (int j = 0; j < count;)
   {
-    float* ring = mAllPassRings[k];
-    const std::uint64_t delay = mAllPassDelays[k];
-    // In spans where neither the read nor the write positions wrap around the ring, four at
-    // a time.
-    for (int j = 0; j < count;)
+    const std::uint64_t writeAt = (pos + static_cast<std::uint64_t>(j)) & kAllPassMask;
+    std::uint64_t readAt[kAllPassStages];
+    std::uint64_t room = kAllPassRingSize - writeAt;
+#pragma GCC unroll 4
+    for (int k = 0; k < kAllPassStages; ++k)
     {
-      const std::uint64_t writeAt = (pos + static_cast<std::uint64_t>(j)) & kAllPassMask;
-      const std::uint64_t readAt = (writeAt - delay) & kAllPassMask;
-      const std::uint64_t room = kAllPassRingSize - std::max(writeAt, readAt);
-      const int span = static_cast<int>(std::min<std::uint64_t>(room, static_cast<std::uint64_t>(count - j)));
-      float* const write = ring + writeAt;
-      const float* const read = ring + readAt;
-      float* const io = x + j;
-      int n = 0;
-      for (; n + kLanes <= span; n += kLanes)
-      {
-        Vec d, in;
-        std::memcpy(&d, read + n, sizeof d);
-        std::memcpy(&in, io + n, sizeof in);
-        const Vec w = in + kAllPassFeedback * d;
-        std::memcpy(write + n, &w, sizeof w);
-        const Vec out = d - kAllPassFeedback * w;
-        std::memcpy(io + n, &out, sizeof out);
-      }
-      for (; n < span; ++n)
-      {
-        const float d = read[n];
-        const float w = io[n] + kAllPassFeedback * d;
-        write[n] = w;
-        io[n] = d - kAllPassFeedback * w;
-      }
-      j += span;
+      readAt[k] = (writeAt - mAllPassDelays[k]) & kAllPassMask;
+      room = std::min(room, kAllPassRingSize - readAt[k]);
     }
+    const int span = static_cast<int>(std::min<std::uint64_t>(room, static_cast<std::uint64_t>(count - j)));
+    float* const io = x + j;
+    int n = 0;
+    for (; n + kLanes <= span; n += kLanes)
+    {
+      Vec v;
+      std::memcpy(&v, io + n, sizeof v);
+#pragma GCC unroll 4
+      for (int k = 0; k < kAllPassStages; ++k)
+      {
+        Vec d;
+        std::memcpy(&d, mAllPassRings[k] + readAt[k] + n, sizeof d);
+        const Vec w = v + kAllPassFeedback * d;
+        std::memcpy(mAllPassRings[k] + writeAt + n, &w, sizeof w);
+        v = d - kAllPassFeedback * w;
+      }
+      std::memcpy(io + n, &v, sizeof v);
+    }
+    for (; n < span; ++n)
+    {
+      float v = io[n];
+#pragma GCC unroll 4
+      for (int k = 0; k < kAllPassStages; ++k)
+      {
+        const float d = mAllPassRings[k][readAt[k] + n];
+        const float w = v + kAllPassFeedback * d;
+        mAllPassRings[k][writeAt + n] = w;
+        v = d - kAllPassFeedback * w;
+      }
+      io[n] = v;
+    }
+    j += span;
   }
 }
 
