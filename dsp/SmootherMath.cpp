@@ -225,11 +225,6 @@ template <SimdLevel kLevel>
 constexpr std::size_t kMathLanes = kLevel >= SimdLevel::kAvx ? 8 : 4;
 
 template <std::size_t L>
-struct IntLanes {
-  typedef std::int32_t Vec __attribute__((vector_size(L * sizeof(std::int32_t))));
-};
-
-template <std::size_t L>
 struct MathLanes {
   using Vec = typename Lanes<L>::Vec;
   using Mask = decltype(Vec{} < Vec{});

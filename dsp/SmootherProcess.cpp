@@ -46,11 +46,6 @@ void ToFloats(const double* in, float* out, std::size_t count) {
   }
 }
 
-template <std::size_t L>
-struct IntLanes {
-  typedef int Vec __attribute__((vector_size(L * sizeof(int))));
-};
-
 // Each lane as a double, four at a time (wider double vectors would go through the stack).
 template <std::size_t L>
 inline __attribute__((always_inline)) void StoreAsDoubles(double* out, const typename Lanes<L>::Vec& v) {

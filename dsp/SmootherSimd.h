@@ -7,6 +7,7 @@
 // to the scalar loop whatever instruction set runs it.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "dsp/SimdLevel.h"
@@ -16,6 +17,12 @@ namespace elvarossine::dsp {
 template <std::size_t L>
 struct Lanes {
   typedef float Vec __attribute__((vector_size(L * sizeof(float))));
+};
+
+// Integer lanes as wide as Lanes<L>, for exact bit and index arithmetic beside the floats.
+template <std::size_t L>
+struct IntLanes {
+  typedef std::int32_t Vec __attribute__((vector_size(L * sizeof(std::int32_t))));
 };
 
 // Loads and stores at any float position (memcpy: no alignment assumed, no
