@@ -7,7 +7,6 @@
 #include <complex>
 #include <limits>
 #include <random>
-#include <utility>
 #include <vector>
 
 #include "dsp/RealFft.h"
@@ -257,6 +256,20 @@ void ExpectSameBits(const std::vector<float>& a, const std::vector<float>& b) {
   }
 }
 
+// Equal bit patterns, NaNs aside: where two NaNs meet in a sum, the compiler's order of the
+// operands picks which one comes out, so a NaN's sign may differ between two compiled paths;
+// everything else, signed zeros included, has the same bits.
+void ExpectSameSpectrumBits(const std::vector<float>& got, const std::vector<float>& expected) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    if (std::isnan(expected[k])) {
+      ASSERT_TRUE(std::isnan(got[k])) << "at " << k;
+    } else {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[k]), std::bit_cast<std::uint32_t>(expected[k])) << "at " << k;
+    }
+  }
+}
+
 // Mostly zero bins (of both signs) with a few values: many outputs and butterfly inputs
 // are zeros, where a skipped or reordered operation would show in the sign.
 std::vector<float> SparseSpectrum(unsigned seed) {
@@ -388,19 +401,8 @@ TEST(RealFft, ForwardOfRealFoldedGivesTheFullTransformsBits) {
       fft.Forward(folded.data(), expectedRe.data(), expectedIm.data());
       std::vector<float> re(1025, 99.0f), im(1025, 99.0f);
       fft.ForwardOfRealFolded(spectrum.data(), re.data(), im.data());
-      // Where two NaNs meet in a sum, the compiler's order of the operands picks which one
-      // comes out, so a NaN's sign may differ between two compiled paths; everything else,
-      // signed zeros included, has the same bits.
-      for (const auto& [got, expected] : {std::pair{&re, &expectedRe}, std::pair{&im, &expectedIm}}) {
-        for (std::size_t k = 0; k < got->size(); ++k) {
-          if (std::isnan((*expected)[k])) {
-            ASSERT_TRUE(std::isnan((*got)[k])) << "at " << k;
-          } else {
-            ASSERT_EQ(std::bit_cast<std::uint32_t>((*got)[k]), std::bit_cast<std::uint32_t>((*expected)[k]))
-                << "at " << k;
-          }
-        }
-      }
+      ExpectSameSpectrumBits(re, expectedRe);
+      ExpectSameSpectrumBits(im, expectedIm);
     }
   }
   ForceSimdLevel(SupportedSimdLevel());
@@ -490,18 +492,8 @@ void ExpectWindowedRingGivesForwardsBits(std::size_t ringSize) {
       fft.Forward(windowed.data(), expectedRe.data(), expectedIm.data());
       std::vector<float> re(n / 2 + 1, 99.0f), im(n / 2 + 1, 99.0f);
       fft.ForwardOfWindowedRing(ring.data(), ringSize, start, window.data(), re.data(), im.data());
-      // As for the folded forward: where two NaNs meet, the compiled operand order picks the
-      // one that comes out, so only a NaN's bits may differ.
-      for (const auto& [got, expected] : {std::pair{&re, &expectedRe}, std::pair{&im, &expectedIm}}) {
-        for (std::size_t k = 0; k < got->size(); ++k) {
-          if (std::isnan((*expected)[k])) {
-            ASSERT_TRUE(std::isnan((*got)[k])) << "at " << k;
-          } else {
-            ASSERT_EQ(std::bit_cast<std::uint32_t>((*got)[k]), std::bit_cast<std::uint32_t>((*expected)[k]))
-                << "at " << k;
-          }
-        }
-      }
+      ExpectSameSpectrumBits(re, expectedRe);
+      ExpectSameSpectrumBits(im, expectedIm);
     }
   }
 }
