@@ -437,12 +437,46 @@ struct InterleavedSource {
   static constexpr std::size_t kLaneOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
   const float* x;
 
-  inline __attribute__((always_inline)) void Load(std::size_t at, Lanes<8>::Vec& vr, Lanes<8>::Vec& vi) const {
-    using V = Lanes<8>::Vec;
-    const V lo = LoadLanes<8>(x + 2 * at);
-    const V hi = LoadLanes<8>(x + 2 * at + 8);
+  // Sixteen consecutive samples split into the real and imaginary parts of eight values.
+  static inline __attribute__((always_inline)) void Deinterleave(const Lanes<8>::Vec& lo, const Lanes<8>::Vec& hi,
+                                                                 Lanes<8>::Vec& vr, Lanes<8>::Vec& vi) {
     vr = ELV_SHUFFLE2(lo, hi, 0, 2, 8, 10, 4, 6, 12, 14);
     vi = ELV_SHUFFLE2(lo, hi, 1, 3, 9, 11, 5, 7, 13, 15);
+  }
+
+  inline __attribute__((always_inline)) void Load(std::size_t at, Lanes<8>::Vec& vr, Lanes<8>::Vec& vi) const {
+    Deinterleave(LoadLanes<8>(x + 2 * at), LoadLanes<8>(x + 2 * at + 8), vr, vi);
+  }
+};
+
+// A real input windowed as it is read: sample n is ring[(start + n) mod ringSize] * window[n],
+// the one product per sample that a windowing pass would write out. Sixteen samples that
+// straddle the ring's end are gathered into a small array first.
+struct WindowedRingSource {
+  static constexpr std::size_t kLaneOrder[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+  const float* ring;
+  std::size_t ringSize;  // at least the input's length
+  std::size_t start;     // below ringSize
+  const float* window;
+
+  inline __attribute__((always_inline)) void Load(std::size_t at, Lanes<8>::Vec& vr, Lanes<8>::Vec& vi) const {
+    using V = Lanes<8>::Vec;
+    const std::size_t n = 2 * at;
+    std::size_t pos = start + n;
+    if (pos >= ringSize) {
+      pos -= ringSize;
+    }
+    const float* x = ring + pos;
+    alignas(32) float straddle[16];
+    if (pos + 16 > ringSize) {
+      for (std::size_t i = 0; i < 16; ++i) {
+        straddle[i] = ring[pos + i < ringSize ? pos + i : pos + i - ringSize];
+      }
+      x = straddle;
+    }
+    const V lo = LoadLanes<8>(x) * LoadLanes<8>(window + n);
+    const V hi = LoadLanes<8>(x + 8) * LoadLanes<8>(window + n + 8);
+    InterleavedSource::Deinterleave(lo, hi, vr, vi);
   }
 };
 
@@ -573,6 +607,19 @@ ELV_SIMD_FUNCTION(void, ReorderInterleavedUpperHalfZero,
                   (const float* source, const std::uint64_t* bitReverse, std::size_t m,
                    const float* stageCos, const float* stageSin, float* re, float* im),
                   (source, bitReverse, m, stageCos, stageSin, re, im))
+
+ELV_SIMD_BODY void ReorderWindowedRingBody(const float* ring, std::size_t ringSize, std::size_t start,
+                                          const float* window, const std::uint64_t* bitReverse, std::size_t m,
+                                          const float* stageCos, const float* stageSin, float* re, float* im) {
+  ReorderAndFirstThreeStages(WindowedRingSource{ring, ringSize, start, window}, bitReverse, m, stageCos, stageSin,
+                             re, im);
+}
+
+ELV_SIMD_FUNCTION(void, ReorderWindowedRing,
+                  (const float* ring, std::size_t ringSize, std::size_t start, const float* window,
+                   const std::uint64_t* bitReverse, std::size_t m, const float* stageCos, const float* stageSin,
+                   float* re, float* im),
+                  (ring, ringSize, start, window, bitReverse, m, stageCos, stageSin, re, im))
 
 ELV_SIMD_BODY void ReorderSplitBody(const float* sourceRe, const float* sourceIm, const std::uint64_t* bitReverse,
                                     std::size_t m, const float* stageCos, const float* stageSin, float* re,
@@ -706,6 +753,14 @@ void RealFftBase<N>::Forward(const float* input, float* outRe, float* outIm) {
   static_assert(kHalf % 64 == 0, "the reordering works on eight groups of eight");
   ReorderInterleaved(input, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(false), mWorkRe.data(),
                      mWorkIm.data());
+  ForwardAfterReordering(outRe, outIm);
+}
+
+template <std::size_t N>
+void RealFftBase<N>::ForwardOfWindowedRing(const float* ring, std::size_t ringSize, std::size_t start,
+                                           const float* window, float* outRe, float* outIm) {
+  ReorderWindowedRing(ring, ringSize, start % ringSize, window, mBitReverse.data(), kHalf, mStageCos.data(),
+                      StageSin(false), mWorkRe.data(), mWorkIm.data());
   ForwardAfterReordering(outRe, outIm);
 }
 

@@ -28,6 +28,12 @@ public:
   // X[k] = sum x[n] e^(-2 pi i k n / N); bins 0 and M have an imaginary part of exactly 0.
   void Forward(const float* input, float* outRe, float* outIm);
 
+  // Forward of the windowed ring ring[(start + n) mod ringSize] * window[n], n = 0 ... N-1,
+  // bit for bit as if those products were written out and passed to Forward (ringSize >= N;
+  // start may be any value). window: N floats.
+  void ForwardOfWindowedRing(const float* ring, std::size_t ringSize, std::size_t start, const float* window,
+                             float* outRe, float* outIm);
+
   // Forward of an input whose samples N/2+1 ... N-1 are +0, bit for bit; those samples are
   // still read in part, so the caller passes all N with the zeros in place.
   void ForwardOfLowerHalf(const float* input, float* outRe, float* outIm);

@@ -21,28 +21,6 @@ constexpr float kEmptySideMean = -1e9f;
 constexpr float kMaxTargetDb = 20.0f;
 constexpr float kSilentAttenuation = 0.000001f;
 
-// out[i] = a[i] * b[i].
-ELV_SIMD_BODY void MultiplyBody(const float* a, const float* b, std::size_t count, float* out) {
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    StoreLanes<8>(out + i, LoadLanes<8>(a + i) * LoadLanes<8>(b + i));
-  }
-  for (; i < count; ++i) {
-    out[i] = a[i] * b[i];
-  }
-}
-ELV_SIMD_FUNCTION(void, Multiply, (const float* a, const float* b, std::size_t count, float* out),
-                  (a, b, count, out))
-
-// out[i] = ring[(start + i) mod ringSize] * window[i]: the ring in time order, windowed.
-void WindowFromRing(const float* ring, std::size_t ringSize, std::size_t start,
-                    const float* window, std::size_t count, float* out) {
-  start %= ringSize;
-  const std::size_t first = std::min(count, ringSize - start);
-  Multiply(ring + start, window, first, out);
-  Multiply(ring, window + first, count - first, out + first);
-}
-
 constexpr std::size_t kPrefixGroup = 8;
 
 // peak[v ... v+7] = the largest of window[v + j], j = 0 ... 2R, taken in ascending j; L
@@ -384,15 +362,12 @@ ELV_SIMD_FUNCTION(float, BlendAndSmooth, (const DetectionStep& d, std::size_t bi
 
 void SmootherEngine::Analyze() {
   // mMonoPos addresses the oldest sample: the last 2048 samples in time order.
-  WindowFromRing(mMonoRing.data(), kSmootherLongSize, mMonoPos, mWindow2048.data(),
-                 kSmootherLongSize, mLongInput.data());
-  mFftAnalysis.Forward(mLongInput.data(), mLongRe.data(), mLongIm.data());
+  mFftAnalysis.ForwardOfWindowedRing(mMonoRing.data(), kSmootherLongSize, mMonoPos, mWindow2048.data(),
+                                     mLongRe.data(), mLongIm.data());
   PowerToDb(mLongRe.data(), mLongIm.data(), mWindowNorm2048, mLevelDb2048.data(), kSmootherLongBins);
 
-  WindowFromRing(mMonoRing.data(), kSmootherLongSize,
-                 mMonoPos + kSmootherLongSize - kSmootherShortSize, mWindow512.data(),
-                 kSmootherShortSize, mShortInput.data());
-  mFft512.Forward(mShortInput.data(), mShortRe.data(), mShortIm.data());
+  mFft512.ForwardOfWindowedRing(mMonoRing.data(), kSmootherLongSize, mMonoPos + kSmootherLongSize - kSmootherShortSize,
+                                mWindow512.data(), mShortRe.data(), mShortIm.data());
   PowerToDb(mShortRe.data(), mShortIm.data(), mWindowNorm512, mLevelDb512.data(), kSmootherShortBins);
 }
 

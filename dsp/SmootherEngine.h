@@ -195,8 +195,6 @@ private:
   std::size_t mHistoryPos = kHistoryKeep;  // where the next sample goes
 
   // Analysis and detection.
-  alignas(64) std::array<float, kSmootherLongSize> mLongInput{};
-  alignas(64) std::array<float, kSmootherShortSize> mShortInput{};
   alignas(64) LongArray mLongRe{};
   alignas(64) LongArray mLongIm{};
   alignas(64) ShortArray mShortRe{};

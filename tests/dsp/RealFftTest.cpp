@@ -7,7 +7,6 @@
 #include <complex>
 #include <limits>
 #include <random>
-#include <utility>
 #include <vector>
 
 #include "dsp/RealFft.h"
@@ -257,6 +256,20 @@ void ExpectSameBits(const std::vector<float>& a, const std::vector<float>& b) {
   }
 }
 
+// Equal bit patterns, NaNs aside: where two NaNs meet in a sum, the compiler's order of the
+// operands picks which one comes out, so a NaN's sign may differ between two compiled paths;
+// everything else, signed zeros included, has the same bits.
+void ExpectSameSpectrumBits(const std::vector<float>& got, const std::vector<float>& expected) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    if (std::isnan(expected[k])) {
+      ASSERT_TRUE(std::isnan(got[k])) << "at " << k;
+    } else {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got[k]), std::bit_cast<std::uint32_t>(expected[k])) << "at " << k;
+    }
+  }
+}
+
 // Mostly zero bins (of both signs) with a few values: many outputs and butterfly inputs
 // are zeros, where a skipped or reordered operation would show in the sign.
 std::vector<float> SparseSpectrum(unsigned seed) {
@@ -388,19 +401,8 @@ TEST(RealFft, ForwardOfRealFoldedGivesTheFullTransformsBits) {
       fft.Forward(folded.data(), expectedRe.data(), expectedIm.data());
       std::vector<float> re(1025, 99.0f), im(1025, 99.0f);
       fft.ForwardOfRealFolded(spectrum.data(), re.data(), im.data());
-      // Where two NaNs meet in a sum, the compiler's order of the operands picks which one
-      // comes out, so a NaN's sign may differ between two compiled paths; everything else,
-      // signed zeros included, has the same bits.
-      for (const auto& [got, expected] : {std::pair{&re, &expectedRe}, std::pair{&im, &expectedIm}}) {
-        for (std::size_t k = 0; k < got->size(); ++k) {
-          if (std::isnan((*expected)[k])) {
-            ASSERT_TRUE(std::isnan((*got)[k])) << "at " << k;
-          } else {
-            ASSERT_EQ(std::bit_cast<std::uint32_t>((*got)[k]), std::bit_cast<std::uint32_t>((*expected)[k]))
-                << "at " << k;
-          }
-        }
-      }
+      ExpectSameSpectrumBits(re, expectedRe);
+      ExpectSameSpectrumBits(im, expectedIm);
     }
   }
   ForceSimdLevel(SupportedSimdLevel());
@@ -433,4 +435,78 @@ TEST(RealFft, ComplexTransformBitIdenticalInBothDirections) {
     EXPECT_EQ(fft.Re(), re) << inverse;
     EXPECT_EQ(fft.Im(), im) << inverse;
   }
+}
+
+namespace {
+
+// Rings of analysis input: noise, signed zeros, infinities (whose products with a zero of the
+// window and whose sums are NaN) and NaNs.
+std::vector<std::vector<float>> AnalysisRings(std::size_t ringSize) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::vector<float>> rings = {Noise(ringSize, 80)};
+  std::vector<float> signedZeros(ringSize, -0.0f);
+  for (std::size_t n = 0; n < ringSize; n += 3) {
+    signedZeros[n] = n % 2 ? 0.0f : Noise(1, static_cast<unsigned>(n))[0];
+  }
+  rings.push_back(signedZeros);
+  for (const float special : {inf, -inf, nan}) {
+    auto ring = Noise(ringSize, 81);
+    for (std::size_t n = 5; n < ringSize; n += 397) {
+      ring[n] = special;
+    }
+    ring[ringSize - 1] = special;
+    rings.push_back(ring);
+  }
+  return rings;
+}
+
+// The windowed ring transformed as it is read, against the products written out and passed to
+// Forward, for starts at 0, at and past the ring's end, and at every offset modulo 16 with the
+// ring's end inside the input.
+template <typename Fft>
+void ExpectWindowedRingGivesForwardsBits(std::size_t ringSize) {
+  constexpr std::size_t n = Fft::kSize;
+  Fft fft;
+  auto window = Noise(n, 82);
+  for (auto& w : window) {
+    w = std::abs(w);
+  }
+  window[0] = 0.0f;
+  window[n / 2 + 1] = -0.0f;
+  std::vector<std::size_t> starts = {0, ringSize - 3, ringSize, 2 * ringSize + 7, ringSize - n};
+  for (std::size_t r = 0; r < 16; ++r) {
+    starts.push_back(ringSize - n / 2 + r);
+    starts.push_back(32 + r);
+  }
+  const auto rings = AnalysisRings(ringSize);
+  for (std::size_t which = 0; which < rings.size(); ++which) {
+    const auto& ring = rings[which];
+    for (const std::size_t start : starts) {
+      SCOPED_TRACE(testing::Message() << "ring " << which << " start " << start << " size " << n);
+      std::vector<float> windowed(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        windowed[i] = ring[(start + i) % ringSize] * window[i];
+      }
+      std::vector<float> expectedRe(n / 2 + 1), expectedIm(n / 2 + 1);
+      fft.Forward(windowed.data(), expectedRe.data(), expectedIm.data());
+      std::vector<float> re(n / 2 + 1, 99.0f), im(n / 2 + 1, 99.0f);
+      fft.ForwardOfWindowedRing(ring.data(), ringSize, start, window.data(), re.data(), im.data());
+      ExpectSameSpectrumBits(re, expectedRe);
+      ExpectSameSpectrumBits(im, expectedIm);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(RealFft, ForwardOfWindowedRingGivesTheWrittenOutWindowsBits) {
+  for (const SimdLevel level : {SimdLevel::kBaseline, SimdLevel::kAvx, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
+    if (ForceSimdLevel(level) != level) continue;
+    SCOPED_TRACE(static_cast<int>(level));
+    ExpectWindowedRingGivesForwardsBits<RealFft2048>(2048);
+    ExpectWindowedRingGivesForwardsBits<RealFft512>(2048);
+    ExpectWindowedRingGivesForwardsBits<RealFft512>(512);
+  }
+  ForceSimdLevel(SupportedSimdLevel());
 }
