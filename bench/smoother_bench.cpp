@@ -176,13 +176,12 @@ namespace {
 // The transforms on their own: the analysis runs one 2048-point and one 512-point forward
 // transform per hop, the kernel design one forward and two inverse 2048-point transforms.
 
-// One forward transform per iteration (run(fft, input, re, im)) of an input of n samples whose
-// first `busy` samples hold the busy signal and the rest +0.
+// One forward transform per iteration (run(fft, input, re, im)) of n samples of the busy signal.
 template <class Fft, class Run>
-void TimeForward(benchmark::State& state, std::size_t n, std::size_t busy, Run run) {
+void TimeForward(benchmark::State& state, std::size_t n, Run run) {
   auto fft = std::make_unique<Fft>();
   std::vector<float> x(n, 0.0f), re(n / 2 + 1), im(n / 2 + 1);
-  for (std::size_t i = 0; i < busy; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     x[i] = static_cast<float>(BusySignal(1, static_cast<unsigned>(i))[0]);
   }
   for (auto _ : state) {
@@ -193,22 +192,14 @@ void TimeForward(benchmark::State& state, std::size_t n, std::size_t busy, Run r
 }
 
 void BM_RealFft2048Forward(benchmark::State& state) {
-  TimeForward<elvarossine::dsp::RealFft2048>(state, 2048, 2048, [](auto& fft, const float* x, float* re, float* im) {
+  TimeForward<elvarossine::dsp::RealFft2048>(state, 2048, [](auto& fft, const float* x, float* re, float* im) {
     fft.Forward(x, re, im);
   });
 }
 BENCHMARK(BM_RealFft2048Forward);
 
-// The kernel design's forward of a folded cepstrum: samples above the middle are +0.
-void BM_RealFft2048ForwardOfLowerHalf(benchmark::State& state) {
-  TimeForward<elvarossine::dsp::RealFft2048>(state, 2048, 1025, [](auto& fft, const float* x, float* re, float* im) {
-    fft.ForwardOfLowerHalf(x, re, im);
-  });
-}
-BENCHMARK(BM_RealFft2048ForwardOfLowerHalf);
-
 void BM_RealFft512Forward(benchmark::State& state) {
-  TimeForward<elvarossine::dsp::RealFft512>(state, 512, 512, [](auto& fft, const float* x, float* re, float* im) {
+  TimeForward<elvarossine::dsp::RealFft512>(state, 512, [](auto& fft, const float* x, float* re, float* im) {
     fft.Forward(x, re, im);
   });
 }

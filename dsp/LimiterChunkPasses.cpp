@@ -54,10 +54,6 @@ ELV_SIMD_BODY void SlidingMaximaSimdBody(float* line, int count, int window, flo
 ELV_SIMD_FUNCTION(void, SlidingMaximaSimd, (float* line, int count, int window, float* out),
                   (line, count, window, out))
 
-template <std::size_t L>
-struct DoubleLanes {
-  typedef double Vec __attribute__((vector_size(L * sizeof(double))));
-};
 
 // L doubles (as many as fill a register), each made a float as ToFiniteFloat makes it.
 template <std::size_t L>
@@ -97,19 +93,6 @@ ELV_SIMD_BODY void ToFiniteFloatsSimdBody(const double* in, int count, float* ou
 
 ELV_SIMD_FUNCTION(void, ToFiniteFloatsSimd, (const double* in, int count, float* out), (in, count, out))
 
-// In two halves, each as wide as a register of doubles.
-template <std::size_t L>
-inline __attribute__((always_inline)) void StoreAsDoubles(double* p, typename Lanes<L>::Vec v) {
-  using Half = typename Lanes<L / 2>::Vec;
-  Half low, high;
-  std::memcpy(&low, &v, sizeof low);
-  std::memcpy(&high, reinterpret_cast<const char*>(&v) + sizeof low, sizeof high);
-  const auto wideLow = __builtin_convertvector(low, typename DoubleLanes<L / 2>::Vec);
-  const auto wideHigh = __builtin_convertvector(high, typename DoubleLanes<L / 2>::Vec);
-  std::memcpy(p, &wideLow, sizeof wideLow);
-  std::memcpy(p + L / 2, &wideHigh, sizeof wideHigh);
-}
-
 // One frame as the frame-by-frame path computes it.
 inline float OutputFrame(float delayed, float gain, bool clipped, float ramp, float clipLevel, double* out,
                          double* dry, float* yLine) {
@@ -131,7 +114,7 @@ ELV_SIMD_BODY float OutputPassSimdBody(const float* delayed, const float* gains,
   int j = 0;
   // Warm-up frames (no clip) one by one.
   for (; j < count && j < firstClipped; ++j)
-    peak = std::max(peak, OutputFrame(delayed[j], gains[j], j >= firstClipped, ramp, clipLevel, out + j,
+    peak = std::max(peak, OutputFrame(delayed[j], gains[j], false, ramp, clipLevel, out + j,
                                       dry == nullptr ? nullptr : dry + j, yLine + j));
   V peaks{};
   const V limit = V{} + clipLevel;

@@ -194,15 +194,16 @@ void Limiter::ProcessFrames(const double* const* inputs, double* const* outputs,
     const bool meterAfter = estimatedAhead && mMeterTruePeak;
     if (estimatedAhead)
       EstimateInputTruePeaks<kChannels>(inputs, chunkStart, chunkEnd - chunkStart);
-    if (meterAfter)
-      for (int c = 0; c < kChannels; ++c)
-        CopyKeptHistory(mOutputHistory[c], mOutputLine[c]);
     // Settled controls stay settled through the chunk: the per-sample control step is left out.
     constexpr int kKept = PeakHistory::kLength - 1;
     const bool settled = ControlsSettled();
     if (estimatedAhead && settled) {
       ProcessTruePeakChunk<kChannels>(outputs, chunkStart, chunkEnd - chunkStart, dry);
     } else {
+      // (The chunk in passes starts its output lines itself.)
+      if (meterAfter)
+        for (int c = 0; c < kChannels; ++c)
+          CopyKeptHistory(mOutputHistory[c], mOutputLine[c]);
       // Frame by frame the window maximum steps its queue, which chunks in passes leave behind.
       if (mWindowMaxStale)
         RebuildWindowMax();
@@ -280,9 +281,8 @@ void Limiter::RunDetectors(int count, int warmUp) noexcept {
 
 void Limiter::ChunkGains(int count, int warmUp) noexcept {
   std::fill(mChunkGains, mChunkGains + warmUp, 1.0f);
-  // Where no frame of a group reduces, each gain is 1 x the make-up, the same product in
-  // every lane.
-  const __m128 unreduced = _mm_mul_ps(_mm_set1_ps(1.0f), _mm_set1_ps(mMakeupGain));
+  // Where no frame of a group reduces, each gain is 1 x the make-up: the make-up itself.
+  const __m128 unreduced = _mm_set1_ps(mMakeupGain);
   const __m128 zero = _mm_setzero_ps();
   int j = warmUp;
   for (; j + 4 <= count; j += 4) {

@@ -497,8 +497,9 @@ struct SplitSource {
 // stage-1 butterflies have t = w * (+0, +0) = (+0, +0) exactly (w = (1, -0) or (1, +0)),
 // so a - t and a + t are computed against a zero vector without reading or multiplying.
 struct FirstStagesTwiddles {
-  // w1r, w2r[0] and w4r[0] are cos 0 = 1 exactly: the butterflies use them without reading them.
-  float w1r, w1i;
+  // The first stage's twiddle is (cos 0 = 1, w1i); w2r[0] and w4r[0] are cos 0 = 1 as well, and
+  // the butterflies use them without reading them.
+  float w1i;
   float w2r[2], w2i[2];
   float w4r[4], w4i[4];
 };
@@ -573,7 +574,7 @@ inline __attribute__((always_inline)) void ReorderAndFirstThreeStages(const Sour
                                                                       const float* stageSin, float* re,
                                                                       float* im) {
   const std::size_t eighth = m / 8;
-  const FirstStagesTwiddles w = {stageCos[1], stageSin[1], {stageCos[2], stageCos[3]}, {stageSin[2], stageSin[3]},
+  const FirstStagesTwiddles w = {stageSin[1], {stageCos[2], stageCos[3]}, {stageSin[2], stageSin[3]},
                                  {stageCos[4], stageCos[5], stageCos[6], stageCos[7]},
                                  {stageSin[4], stageSin[5], stageSin[6], stageSin[7]}};
   std::size_t r0 = 0;
@@ -593,17 +594,6 @@ ELV_SIMD_BODY void ReorderInterleavedBody(const float* source, const std::uint64
 }
 
 ELV_SIMD_FUNCTION(void, ReorderInterleaved,
-                  (const float* source, const std::uint64_t* bitReverse, std::size_t m,
-                   const float* stageCos, const float* stageSin, float* re, float* im),
-                  (source, bitReverse, m, stageCos, stageSin, re, im))
-
-ELV_SIMD_BODY void ReorderInterleavedUpperHalfZeroBody(const float* source, const std::uint64_t* bitReverse,
-                                                       std::size_t m, const float* stageCos,
-                                                       const float* stageSin, float* re, float* im) {
-  ReorderAndFirstThreeStages<true>(InterleavedSource{source}, bitReverse, m, stageCos, stageSin, re, im);
-}
-
-ELV_SIMD_FUNCTION(void, ReorderInterleavedUpperHalfZero,
                   (const float* source, const std::uint64_t* bitReverse, std::size_t m,
                    const float* stageCos, const float* stageSin, float* re, float* im),
                   (source, bitReverse, m, stageCos, stageSin, re, im))
@@ -733,17 +723,17 @@ void RealFftBase<N>::Transform(bool inverse) {
   static_assert(kHalf % 16 == 0, "the first three stages work on blocks of 16");
   const float* stageSin = StageSin(inverse);
   FirstThreeStages(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf);
-  const std::size_t c = StagesBeforeLast(stageSin);
+  const std::size_t c = StagesBeforeLast(mWorkRe.data(), mWorkIm.data(), stageSin);
   if (c < kHalf) {
     ButterflyStageWide(mWorkRe.data(), mWorkIm.data(), mStageCos.data() + c, stageSin + c, kHalf, c);
   }
 }
 
 template <std::size_t N>
-std::size_t RealFftBase<N>::StagesBeforeLast(const float* stageSin, std::size_t pairs) {
+std::size_t RealFftBase<N>::StagesBeforeLast(float* re, float* im, const float* stageSin, std::size_t pairs) {
   std::size_t c = 8;
   for (std::size_t done = 0; 2 * c < kHalf && done < pairs; c *= 4, ++done) {
-    ButterflyStagePair(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, c);
+    ButterflyStagePair(re, im, mStageCos.data(), stageSin, kHalf, c);
   }
   return c;
 }
@@ -765,18 +755,11 @@ void RealFftBase<N>::ForwardOfWindowedRing(const float* ring, std::size_t ringSi
 }
 
 template <std::size_t N>
-void RealFftBase<N>::ForwardOfLowerHalf(const float* input, float* outRe, float* outIm) {
-  ReorderInterleavedUpperHalfZero(input, mBitReverse.data(), kHalf, mStageCos.data(), StageSin(false),
-                                  mWorkRe.data(), mWorkIm.data());
-  ForwardAfterReordering(outRe, outIm);
-}
-
-template <std::size_t N>
 void RealFftBase<N>::ForwardAfterReordering(float* outRe, float* outIm) {
   const float* stageSin = StageSin(false);
   // The stages from half-size 8 on; the last one is a single stage (for both sizes), done
   // together with the split except for its butterfly 0, which gives Z[0] and Z[M/2].
-  const std::size_t c = StagesBeforeLast(stageSin);
+  const std::size_t c = StagesBeforeLast(mWorkRe.data(), mWorkIm.data(), stageSin);
   static_assert(kHalf == 1024 || kHalf == 256, "the last stage of the forward transform is a single one");
   const float* wr = mStageCos.data() + c;
   const float* wi = stageSin + c;
@@ -823,7 +806,7 @@ void RealFft2048::InverseOf(const float* inRe, const float* inIm, bool firstQuar
   // stage before.
   static_assert(kHalf == 1024, "the inverse ends in a pair of stages and a single one");
   const float* stageSin = StageSin(true);
-  StagesBeforeLast(stageSin, 2);
+  StagesBeforeLast(mWorkRe.data(), mWorkIm.data(), stageSin, 2);
   if (firstQuarter) {
     ButterflyStagePairLow(mWorkRe.data(), mWorkIm.data(), mStageCos.data(), stageSin, kHalf, kHalf / 8);
   } else {
@@ -843,9 +826,7 @@ void RealFft2048::ForwardOfRealFolded(const float* inRe, float* outRe, float* ou
   MergeInverseOfReal(inRe, mCos.data(), mSin.data(), kHalf, mWorkRe.data(), mWorkIm.data());
   ReorderSplit(mWorkRe.data(), mWorkIm.data(), mBitReverse.data(), kHalf, mStageCos.data(), inverseSin, re, im);
   static_assert(kHalf == 1024, "the inverse ends in three pairs of stages and a single one");
-  for (std::size_t c = 8; c < kHalf / 2; c *= 4) {
-    ButterflyStagePair(re, im, mStageCos.data(), inverseSin, kHalf, c);
-  }
+  StagesBeforeLast(re, im, inverseSin);
   ReorderFoldedInverse(re, im, mStageCos.data() + kHalf / 2, inverseSin + kHalf / 2, 1.0f / static_cast<float>(kHalf),
                        mBitReverse.data(), kHalf, mStageCos.data(), StageSin(false), mWorkRe.data(), mWorkIm.data());
   ForwardAfterReordering(outRe, outIm);

@@ -34,10 +34,6 @@ public:
   void ForwardOfWindowedRing(const float* ring, std::size_t ringSize, std::size_t start, const float* window,
                              float* outRe, float* outIm);
 
-  // Forward of an input whose samples N/2+1 ... N-1 are +0, bit for bit; those samples are
-  // still read in part, so the caller passes all N with the zeros in place.
-  void ForwardOfLowerHalf(const float* input, float* outRe, float* outIm);
-
   // Complex M-point transform in place on the work array, whose contents must
   // already stand in bit-reversed order. No scaling.
   void Transform(bool inverse);
@@ -48,10 +44,10 @@ protected:
   // Forward from the reordered input with the first three stages done.
   void ForwardAfterReordering(float* outRe, float* outIm);
 
-  // The pairs of stages from half-size 8 on, at most `pairs` of them, with the sines of the
-  // direction (StageSin); returns the half-size of the first stage left (M when they reached
-  // the end).
-  std::size_t StagesBeforeLast(const float* stageSin, std::size_t pairs = kHalf);
+  // The pairs of stages from half-size 8 on, in place on re/im (M values each; the work arrays
+  // or others), at most `pairs` of them, with the sines of the direction (StageSin); returns the
+  // half-size of the first stage left (M when they reached the end).
+  std::size_t StagesBeforeLast(float* re, float* im, const float* stageSin, std::size_t pairs = kHalf);
 
   // The stage sines of the forward direction, or their negations (exact) for the inverse,
   // whose twiddles are the conjugates.

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include <immintrin.h>
-
 #include "dsp/SmootherSimd.h"
 #include "dsp/SmootherEngine.h"
 #include "dsp/SmootherMath.h"
+
+#if ELV_SIMD_MULTIVERSION && ELV_SIMD_MAX_LEVEL >= 3
+#include <immintrin.h>  // the AVX2 prominence windows only
+#endif
 
 namespace elvarossine::dsp {
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "dsp/SmootherSimd.h"
 #include "dsp/SmootherEngine.h"

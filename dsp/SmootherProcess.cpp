@@ -34,27 +34,14 @@ constexpr float kQuietLevelDb = 0.01f;
 
 // Doubles to floats, four at a time (each lane the single conversion).
 void ToFloats(const double* in, float* out, std::size_t count) {
-  typedef double DoubleV __attribute__((vector_size(4 * sizeof(double))));
   std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
-    DoubleV x;
+    DoubleLanes<4>::Vec x;
     std::memcpy(&x, in + i, sizeof x);
     StoreLanes<4>(out + i, __builtin_convertvector(x, Lanes<4>::Vec));
   }
   for (; i < count; ++i) {
     out[i] = static_cast<float>(in[i]);
-  }
-}
-
-// Each lane as a double, four at a time (wider double vectors would go through the stack).
-template <std::size_t L>
-inline __attribute__((always_inline)) void StoreAsDoubles(double* out, const typename Lanes<L>::Vec& v) {
-  typedef double DoubleV __attribute__((vector_size(4 * sizeof(double))));
-  Lanes<4>::Vec quarter[L / 4];
-  std::memcpy(quarter, &v, sizeof v);
-  for (std::size_t q = 0; q < L / 4; ++q) {
-    const DoubleV d = __builtin_convertvector(quarter[q], DoubleV);
-    std::memcpy(out + 4 * q, &d, sizeof d);
   }
 }
 

@@ -25,6 +25,25 @@ struct IntLanes {
   typedef std::int32_t Vec __attribute__((vector_size(L * sizeof(std::int32_t))));
 };
 
+template <std::size_t L>
+struct DoubleLanes {
+  typedef double Vec __attribute__((vector_size(L * sizeof(double))));
+};
+
+// p[0 ... L-1] = the lanes of v as doubles (exact), in two halves, each as wide as a register
+// of doubles: wider double vectors would go through the stack.
+template <std::size_t L>
+inline __attribute__((always_inline)) void StoreAsDoubles(double* p, typename Lanes<L>::Vec v) {
+  using Half = typename Lanes<L / 2>::Vec;
+  Half low, high;
+  std::memcpy(&low, &v, sizeof low);
+  std::memcpy(&high, reinterpret_cast<const char*>(&v) + sizeof low, sizeof high);
+  const auto wideLow = __builtin_convertvector(low, typename DoubleLanes<L / 2>::Vec);
+  const auto wideHigh = __builtin_convertvector(high, typename DoubleLanes<L / 2>::Vec);
+  std::memcpy(p, &wideLow, sizeof wideLow);
+  std::memcpy(p + L / 2, &wideHigh, sizeof wideHigh);
+}
+
 // Loads and stores at any float position (memcpy: no alignment assumed, no
 // aliasing question; compiles to one unaligned vector move).
 template <std::size_t L>

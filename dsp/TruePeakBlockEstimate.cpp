@@ -1,7 +1,6 @@
 #include "dsp/TruePeakBlockEstimate.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "dsp/SimdLevel.h"
 #include "dsp/SmootherSimd.h"

@@ -85,16 +85,18 @@ template <typename V>
 {
   using Mask = decltype(point < point);
   const V zero{};
+  const V one = zero + 1.0f;
   const Mask maximum = (point > zero) & (point >= before) & (point >= after);
   const Mask minimum = (point < zero) & (point <= before) & (point <= after);
   const V d = before - 2.0f * point + after;
   // A flat top (d == 0) counts as an extremum but has no vertex. For an extremum the
   // vertex lies at most an eighth of the two rises beyond the point, so it cannot overflow.
-  // Lanes without a vertex divide by whatever d they have (at worst 0 or NaN, quietly): their
-  // quotient is never used.
+  // Lanes without a vertex divide by 1 instead: in silence d is 0 in every lane, and 0 / 0 would
+  // trap in a host that unmasks floating-point exceptions.
   const Mask withVertex = (maximum | minimum) & (d != zero);
+  const V safeD = withVertex ? d : one;
   const V spread = before - after;
-  const V vertex = AbsLanes(point - spread * spread / (8.0f * d));
+  const V vertex = AbsLanes(point - spread * spread / (8.0f * safeD));
   return MaxLanes(AbsLanes(point), withVertex ? vertex : zero);
 }
 

@@ -149,8 +149,7 @@ bool WidthProcessor::Listen(float mid, float side) noexcept
 {
   const WidthDecision before = mListening.decision;
   const bool collecting = mListening.decision == kWidthDecisionNone || mListening.relisten;
-  const bool silent = std::fabs(mid) < mSilenceThreshold && std::fabs(side) < mSilenceThreshold;
-  if (silent)
+  if (IsSilent(mid, side))
   {
     if (mListening.windowCount > 0 || mListening.decision != kWidthDecisionNone)
     {
@@ -183,11 +182,8 @@ bool WidthProcessor::Listen(float mid, float side) noexcept
 int WidthProcessor::CountSettledSilence(const double* inL, const double* inR, int from, int to) noexcept
 {
   // With a decision in force and no window open, listening to a frame only counts silence.
-  const float threshold = mSilenceThreshold;
   const auto silentAt = [&](int i) noexcept {
-    const float mid = static_cast<float>((inL[i] + inR[i]) * 0.5);
-    const float side = static_cast<float>((inL[i] - inR[i]) * 0.5);
-    return std::fabs(mid) < threshold && std::fabs(side) < threshold;
+    return IsSilent(static_cast<float>((inL[i] + inR[i]) * 0.5), static_cast<float>((inL[i] - inR[i]) * 0.5));
   };
   std::int32_t silence = mListening.silenceCount;
   if (static_cast<std::int64_t>(silence) + (to - from) < mSilenceLimit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "dsp/Biquad.h"
@@ -76,6 +77,10 @@ private:
   GainTargets ComputeTargets() const noexcept;
   // One sample of the AUTO listening; returns true when the decision changed.
   bool Listen(float mid, float side) noexcept;
+  bool IsSilent(float mid, float side) const noexcept
+  {
+    return std::fabs(mid) < mSilenceThreshold && std::fabs(side) < mSilenceThreshold;
+  }
   void DecideWindow() noexcept;
   // The listening of frames [from, to) while a decision is in force and no window is open,
   // where a frame only counts silence. Returns the frame after the last one listened to: to,

@@ -316,21 +316,6 @@ TEST(RealFft, BitIdenticalToThePlainScalarAlgorithm) {
       ExpectSameBits(back, refBack);
       fft.InverseFirstQuarter(sparseRe.data(), sparseIm.data(), quarter.data());
       ExpectSameBits(quarter, std::vector<float>(refBack.begin(), refBack.begin() + 512));
-      // An input that is +0 above its middle sample (a folded cepstrum), with signed zeros
-      // below it: the forward that skips the zeros gives the full forward's bits.
-      auto folded = Noise(2048, seed + 60);
-      std::vector<float> negativeZeros(2048, -0.0f);
-      for (auto* input : {&folded, &negativeZeros}) {
-        std::fill(input->begin() + 1025, input->end(), 0.0f);
-        for (std::size_t n = 3; n < 1025; n += 5) {
-          (*input)[n] = (n % 2) ? -0.0f : 0.0f;
-        }
-        ref.Forward(*input, refRe, refIm);
-        fft.ForwardOfLowerHalf(input->data(), re.data(), im.data());
-        ExpectSameBits(re, refRe);
-        ExpectSameBits(im, refIm);
-      }
-
       const auto y = Noise(512, seed + 50);
       const ScalarReference ref512(512);
       ref512.Forward(y, refRe, refIm);
